@@ -1,0 +1,24 @@
+// Byte-level access to a text_stream: the buffer and its exchanges with the
+// system layer. Text translation happens one level up.
+#pragma once
+
+#include "console/text_stream.h"
+
+// Takes the stream's buffer at its first use: always for input, for output
+// only when the handle is not a character device. No memory: unbuffered.
+void ensure_buffer(text_stream& stream);
+
+// Output: one byte into the buffer (writing out a full block first) or
+// straight to the system. False when the system refused it.
+bool put_byte(text_stream& stream, unsigned char byte);
+
+// Output: writes what the buffer holds in one request. A block that is not
+// taken whole is discarded and marks the error. False on failure.
+bool write_out_buffer(text_stream& stream);
+
+// Input: the next raw byte, refilling from the system as needed; -1 once
+// input has ended (a failed or empty read sets the end mark).
+int take_raw_byte(text_stream& stream);
+
+// Input: hands the byte just taken back, so that the next take returns it.
+void hand_back_byte(text_stream& stream);

@@ -1,0 +1,47 @@
+#include "console/text_stream.h"
+
+#include "console/stream_buffer.h"
+#include "platform/system.h"
+
+text_stream standard_input;
+text_stream standard_output;
+text_stream standard_error;
+
+namespace {
+text_stream fresh_stream(int handle, stream_direction direction) {
+    text_stream stream{};
+    stream.handle = handle;
+    stream.direction = direction;
+    stream.translates_text = true;
+    return stream;
+}
+
+void release_buffer(text_stream& stream) {
+    if (stream.storage != nullptr) sys_release(stream.storage);
+    stream.storage = nullptr;
+    stream.size = 0;
+    stream.position = 0;
+    stream.remaining = 0;
+    stream.set_up = false;
+}
+}  // namespace
+
+void set_up_standard_streams() {
+    release_buffer(standard_input);
+    release_buffer(standard_output);
+    release_buffer(standard_error);
+    standard_input = fresh_stream(0, stream_direction::read);
+    standard_output = fresh_stream(1, stream_direction::write);
+    standard_error = fresh_stream(2, stream_direction::write);
+}
+
+void flush_standard_streams() {
+    // Bytes read ahead but not consumed go back, so that a file given as
+    // input is left just after the last byte the program took.
+    if (standard_input.set_up) sys_move_back(standard_input.handle, standard_input.remaining);
+    write_out_buffer(standard_output);
+    write_out_buffer(standard_error);
+    release_buffer(standard_input);
+    release_buffer(standard_output);
+    release_buffer(standard_error);
+}

@@ -1,0 +1,47 @@
+// The program's only view of the operating system: handles, memory, the clock
+// and the interrupt. The real implementation is platform/posix_system.cpp; the
+// tests link a fake in its place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Reads up to `size` bytes from `handle`. Returns the count delivered, 0 at
+// end of input, or -1 when the request failed.
+long sys_read(int handle, unsigned char* bytes, std::size_t size);
+
+// Writes `size` bytes to `handle`, retrying until all are taken or the system
+// refuses. Returns the count taken; less than `size` means the write failed.
+std::size_t sys_write(int handle, const unsigned char* bytes, std::size_t size);
+
+// True when `handle` is a character device (a terminal, /dev/null, ...).
+bool sys_is_character_device(int handle);
+
+// Moves the position of `handle` back by `count` bytes; a handle that cannot
+// seek (a pipe, a terminal) is left as it is.
+void sys_move_back(int handle, std::size_t count);
+
+// Stream buffers come from here; nullptr when no memory can be had.
+unsigned char* sys_allocate(std::size_t size);
+void sys_release(unsigned char* bytes);
+
+// The current time in whole seconds since 1970-01-01 00:00:00 UTC.
+std::int64_t sys_clock_seconds();
+
+struct calendar_fields {
+    int year;     // e.g. 1992
+    int month;    // 0 = January .. 11 = December
+    int day;      // 1..31
+    int hour;     // 0..23
+    int minute;   // 0..59
+    int second;   // 0..59 (60 on a leap second)
+    int weekday;  // 0 = Sunday .. 6 = Saturday
+};
+
+// The local calendar fields of a clock reading, as the platform's zone rules
+// give them.
+calendar_fields sys_local_time(std::int64_t seconds);
+
+// Makes the user's interrupt end the process at once with `status`, without
+// running any further code of the program.
+void sys_exit_on_interrupt(int status);
