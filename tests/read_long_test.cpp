@@ -111,7 +111,7 @@ TEST_F(read_long_test, input_is_read_in_blocks_of_1024) {
 }
 
 TEST_F(read_long_test, failed_read_is_end_of_input_and_stays_so) {
-    fake_system().input = "5";
+    fake_system().input = std::string(1, '5');
     fake_system().failing_read = 1;
     std::int32_t value = 0;
     EXPECT_EQ(read_long(value), -1);

@@ -1,0 +1,144 @@
+// The real program through pipes and files.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "tests/e2e_helpers.h"
+
+namespace {
+void expect_normal_end(const run_result& result) {
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+}
+}  // namespace
+
+TEST(e2e_dialogue, one_count_then_zero_byte_for_byte) {
+    run_result result = run_with_input("23\n0\n");
+    expect_normal_end(result);
+    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(3) + prompt_cycle);
+    EXPECT_EQ(result.err, "");
+}
+
+TEST(e2e_dialogue, zero_first_writes_only_the_first_prompt) {
+    run_result result = run_with_input("0\n");
+    expect_normal_end(result);
+    EXPECT_EQ(result.out, prompt_cycle);
+}
+
+TEST(e2e_dialogue, negative_D_reports_on_standard_error_and_ends) {
+    run_result result = run_with_input("-5\n7\n");
+    expect_normal_end(result);
+    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(0));
+    EXPECT_EQ(result.err, domain_report + domain_report);
+}
+
+TEST(e2e_dialogue, refused_token_gets_a_new_prompt) {
+    run_result result = run_with_input("abc 23\n0\n");
+    expect_normal_end(result);
+    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + prompt_cycle + counted(3) + prompt_cycle);
+}
+
+TEST(e2e_dialogue, input_ending_right_after_digits) {
+    run_result result = run_with_input("12");
+    expect_normal_end(result);
+    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(2) + prompt_cycle);
+}
+
+TEST(e2e_dialogue, no_input_at_all) {
+    run_result result = run_with_input("");
+    expect_normal_end(result);
+    EXPECT_EQ(result.out, prompt_cycle);
+}
+
+TEST(e2e_dialogue, arguments_change_nothing) {
+    run_options options;
+    options.input = "23\n-4\n";
+    options.arguments = {"-h", "--version", "", "x y", "0", "\xFF\x8B"};
+    run_result with_arguments = run_program(options);
+    run_result without = run_with_input("23\n-4\n");
+    expect_normal_end(with_arguments);
+    EXPECT_EQ(mask_time_stamps(with_arguments.out), mask_time_stamps(without.out));
+    EXPECT_EQ(with_arguments.err, without.err);
+    EXPECT_EQ(mask_time_stamps(with_arguments.out), prompt_cycle + counted(3) + prompt_cycle + counted(0));
+}
+
+TEST(e2e_dialogue, file_output_is_complete_at_the_normal_end) {
+    temporary_file output;
+    run_options options;
+    std::string expected;
+    for (int i = 0; i < 40; ++i) {
+        options.input += "47\n";
+        expected += prompt_cycle + counted(5);
+    }
+    options.input += "0\n";
+    expected += prompt_cycle;
+    options.out = {stream_target::file, output.path};
+    expect_normal_end(run_program(options));
+    EXPECT_EQ(mask_time_stamps(output.contents()), expected);
+}
+
+TEST(e2e_dialogue, standard_input_is_left_after_the_last_consumed_byte) {
+    temporary_file input("23\n0\nthe rest\n");
+    run_options options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c", "(\"$0\"; printf '|'; cat) < \"$1\"", classno_path(), input.path};
+    run_result result = run_program(options);
+    expect_normal_end(result);
+    // The line end after 0 was looked at but not consumed.
+    EXPECT_EQ(mask_time_stamps(result.out),
+              prompt_cycle + counted(3) + prompt_cycle + "|\nthe rest\n");
+}
+
+TEST(e2e_dialogue, interrupt_with_file_output_leaves_only_whole_blocks) {
+    // 23 costs 126 bytes a cycle: ten cycles fill one 1,024-byte block and
+    // start the next, which the interrupt must lose.
+    temporary_file output;
+    int to_child[2];
+    ASSERT_EQ(pipe(to_child), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(to_child[0], 0);
+        close(to_child[0]);
+        close(to_child[1]);
+        int fd = open(output.path.c_str(), O_WRONLY | O_TRUNC);
+        dup2(fd, 1);
+        close(fd);
+        execl(classno_path().c_str(), classno_path().c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(to_child[0]);
+    std::string numbers;
+    for (int i = 0; i < 10; ++i) numbers += "23\n";
+    ASSERT_EQ(write(to_child[1], numbers.data(), numbers.size()), static_cast<ssize_t>(numbers.size()));
+
+    struct stat file_status {};
+    for (int tries = 0; tries < 1000; ++tries) {
+        stat(output.path.c_str(), &file_status);
+        if (file_status.st_size >= 1024) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let it wait at the prompt
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(to_child[1]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+
+    std::string written = output.contents();
+    ASSERT_EQ(written.size(), 1024u);
+    // The block ends inside the ninth banner, so no stamp is cut in two.
+    std::string expected;
+    for (int i = 0; i < 10; ++i) expected += prompt_cycle + counted(3);
+    expected = std::regex_replace(expected, std::regex("<stamp>"), "Sun Jan 05 09:03:07 1992");
+    EXPECT_EQ(mask_time_stamps(written), mask_time_stamps(expected.substr(0, 1024)));
+}

@@ -1,0 +1,217 @@
+#include "tests/process_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <regex>
+
+namespace {
+using steady = std::chrono::steady_clock;
+
+double seconds_since(steady::time_point start) {
+    return std::chrono::duration<double>(steady::now() - start).count();
+}
+
+std::vector<char*> argv_of(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// In the child: puts `target` on `handle`, using the pipe end `pipe_end`.
+void place(const stream_target& target, int handle, int pipe_end) {
+    if (target.kind == stream_target::closed) {
+        close(handle);
+        return;
+    }
+    int fd = pipe_end;
+    if (target.kind == stream_target::file) {
+        int flags = handle == 0 ? O_RDONLY : (O_WRONLY | O_CREAT | O_TRUNC);
+        fd = open(target.file_path.c_str(), flags, 0644);
+        if (fd < 0) _exit(127);
+    }
+    if (fd != handle) {
+        dup2(fd, handle);
+        close(fd);
+    }
+}
+
+int wait_with_deadline(pid_t pid, steady::time_point start, double timeout, bool& timed_out) {
+    int status = 0;
+    for (;;) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return status;
+        if (seconds_since(start) > timeout) {
+            timed_out = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return status;
+        }
+        usleep(2000);
+    }
+}
+
+void fill_status(run_result& result, int status) {
+    result.exited = WIFEXITED(status);
+    result.status = result.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+}
+}  // namespace
+
+std::string classno_path() { return CLASSNO_BINARY; }
+
+run_result run_program(const run_options& options) {
+    signal(SIGPIPE, SIG_IGN);  // a child that ends early must not end the test
+    std::string program = options.program.empty() ? classno_path() : options.program;
+    int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1};
+    if (options.in.kind == stream_target::pipe && pipe(in_pipe) != 0) return {};
+    if (options.out.kind == stream_target::pipe && pipe(out_pipe) != 0) return {};
+    if (options.err.kind == stream_target::pipe && pipe(err_pipe) != 0) return {};
+
+    std::vector<char*> argv = argv_of(program, options.arguments);
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        if (in_pipe[1] >= 0) close(in_pipe[1]);
+        if (out_pipe[0] >= 0) close(out_pipe[0]);
+        if (err_pipe[0] >= 0) close(err_pipe[0]);
+        place(options.in, 0, in_pipe[0]);
+        place(options.out, 1, out_pipe[1]);
+        place(options.err, 2, err_pipe[1]);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    for (int fd : {in_pipe[0], out_pipe[1], err_pipe[1]}) {
+        if (fd >= 0) close(fd);
+    }
+
+    // Feed the input and drain both outputs together, so that no side blocks.
+    run_result result;
+    steady::time_point start = steady::now();
+    int to_child = in_pipe[1], from_out = out_pipe[0], from_err = err_pipe[0];
+    if (to_child >= 0) fcntl(to_child, F_SETFL, O_NONBLOCK);
+    std::size_t written = 0;
+    if (to_child >= 0 && options.input.empty()) {
+        close(to_child);
+        to_child = -1;
+    }
+    while ((to_child >= 0 || from_out >= 0 || from_err >= 0) &&
+           seconds_since(start) < options.timeout_seconds) {
+        pollfd watched[3];
+        int count = 0;
+        if (to_child >= 0) watched[count++] = {to_child, POLLOUT, 0};
+        if (from_out >= 0) watched[count++] = {from_out, POLLIN, 0};
+        if (from_err >= 0) watched[count++] = {from_err, POLLIN, 0};
+        if (poll(watched, count, 100) <= 0) continue;
+        for (int i = 0; i < count; ++i) {
+            if (watched[i].revents == 0) continue;
+            int fd = watched[i].fd;
+            if (fd == to_child) {
+                ssize_t n = write(fd, options.input.data() + written, options.input.size() - written);
+                if (n > 0) written += static_cast<std::size_t>(n);
+                if (n < 0 && errno == EAGAIN) continue;
+                if (n <= 0 || written == options.input.size()) {
+                    close(fd);
+                    to_child = -1;
+                }
+                continue;
+            }
+            char chunk[65536];
+            ssize_t n = read(fd, chunk, sizeof chunk);
+            std::string& sink = fd == from_out ? result.out : result.err;
+            if (n > 0) {
+                sink.append(chunk, static_cast<std::size_t>(n));
+            } else {
+                close(fd);
+                (fd == from_out ? from_out : from_err) = -1;
+            }
+        }
+    }
+    for (int fd : {to_child, from_out, from_err}) {
+        if (fd >= 0) close(fd);
+    }
+    int status = wait_with_deadline(pid, start, options.timeout_seconds, result.timed_out);
+    fill_status(result, status);
+    return result;
+}
+
+pty_process start_on_pty(const std::vector<std::string>& arguments) {
+    pty_process process;
+    struct termios modes {};
+    cfmakeraw(&modes);
+    modes.c_lflag |= ISIG | ICANON;  // Ctrl-C interrupts; lines are edited
+    modes.c_iflag |= ICRNL;
+    modes.c_cc[VINTR] = 0x03;
+    modes.c_cc[VEOF] = 0x04;
+    modes.c_cc[VMIN] = 1;
+    std::string program = classno_path();
+    std::vector<char*> argv = argv_of(program, arguments);
+    process.pid = forkpty(&process.master, nullptr, &modes, nullptr);
+    if (process.pid == 0) {
+        signal(SIGINT, SIG_DFL);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    return process;
+}
+
+namespace {
+bool read_some(pty_process& process, int wait_ms) {
+    pollfd watched{process.master, POLLIN, 0};
+    if (poll(&watched, 1, wait_ms) <= 0) return false;
+    char chunk[4096];
+    ssize_t n = read(process.master, chunk, sizeof chunk);
+    if (n <= 0) return false;  // EIO once the slave side has closed
+    process.seen.append(chunk, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+}  // namespace
+
+bool read_until(pty_process& process, const std::string& text, double timeout_seconds) {
+    steady::time_point start = steady::now();
+    while (!ends_with(process.seen, text)) {
+        if (seconds_since(start) > timeout_seconds) return false;
+        read_some(process, 50);
+    }
+    return true;
+}
+
+void read_for(pty_process& process, double seconds) {
+    steady::time_point start = steady::now();
+    while (seconds_since(start) < seconds) read_some(process, 20);
+}
+
+void send_to(pty_process& process, const std::string& bytes) {
+    (void)!write(process.master, bytes.data(), bytes.size());
+}
+
+run_result wait_for_end(pty_process& process, double timeout_seconds) {
+    run_result result;
+    steady::time_point start = steady::now();
+    int status = wait_with_deadline(process.pid, start, timeout_seconds, result.timed_out);
+    read_for(process, 0.05);
+    close(process.master);
+    result.out = process.seen;
+    fill_status(result, status);
+    return result;
+}
+
+std::string mask_time_stamps(const std::string& output) {
+    static const std::regex stamp(
+        "(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+        "[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\r\n");
+    return std::regex_replace(output, stamp, "<stamp>\r\n");
+}
