@@ -3,18 +3,22 @@
 #include "console/stream_buffer.h"
 #include "platform/system.h"
 
-text_stream standard_input;
-text_stream standard_output;
-text_stream standard_error;
-
 namespace {
-text_stream fresh_stream(int handle, stream_direction direction) {
+constexpr text_stream fresh_stream(int handle, stream_direction direction) {
     text_stream stream{};
     stream.handle = handle;
     stream.direction = direction;
     stream.translates_text = true;
     return stream;
 }
+}  // namespace
+
+// Constant-initialized, so that the records are sound even before set-up.
+constinit text_stream standard_input = fresh_stream(0, stream_direction::read);
+constinit text_stream standard_output = fresh_stream(1, stream_direction::write);
+constinit text_stream standard_error = fresh_stream(2, stream_direction::write);
+
+namespace {
 
 void release_buffer(text_stream& stream) {
     if (stream.storage != nullptr) sys_release(stream.storage);

@@ -1,0 +1,151 @@
+#include "calc/modular_roots.h"
+
+#include <bit>
+#include <utility>
+
+namespace {
+std::uint64_t power_mod(std::uint64_t base, std::uint64_t exponent, std::uint64_t modulus) {
+    std::uint64_t result = 1 % modulus;
+    base %= modulus;
+    for (; exponent != 0; exponent >>= 1) {
+        if (exponent & 1) result = result * base % modulus;
+        base = base * base % modulus;
+    }
+    return result;
+}
+
+std::uint64_t integer_power(std::uint64_t base, int exponent) {
+    std::uint64_t result = 1;
+    while (exponent-- > 0) result *= base;
+    return result;
+}
+
+// -D mod m, for m >= 1.
+std::uint64_t negated_mod(std::uint32_t D, std::uint64_t m) { return (m - D % m) % m; }
+
+bool is_root(std::uint64_t x, std::uint32_t D, std::uint64_t m) {
+    return (x * x + D) % m == 0;
+}
+}  // namespace
+
+int jacobi_symbol(std::uint64_t value, std::uint64_t modulus) {
+    value %= modulus;
+    int result = 1;
+    while (value != 0) {
+        int twos = std::countr_zero(value);
+        value >>= twos;
+        if ((twos & 1) && (modulus % 8 == 3 || modulus % 8 == 5)) result = -result;
+        if (value % 4 == 3 && modulus % 4 == 3) result = -result;
+        std::swap(value, modulus);
+        value %= modulus;
+    }
+    return modulus == 1 ? result : 0;
+}
+
+std::uint64_t sqrt_mod_prime(std::uint64_t residue, std::uint64_t p) {
+    residue %= p;
+    if (p % 4 == 3) return power_mod(residue, (p + 1) / 4, p);
+    // Tonelli-Shanks: p - 1 = odd_part * 2^twos.
+    int twos = std::countr_zero(p - 1);
+    std::uint64_t odd_part = (p - 1) >> twos;
+    std::uint64_t non_residue = 2;
+    while (jacobi_symbol(non_residue, p) != -1) non_residue++;
+    std::uint64_t c = power_mod(non_residue, odd_part, p);
+    std::uint64_t t = power_mod(residue, odd_part, p);
+    std::uint64_t root = power_mod(residue, (odd_part + 1) / 2, p);
+    int m = twos;
+    while (t != 1) {
+        int i = 0;
+        for (std::uint64_t square = t; square != 1; square = square * square % p) i++;
+        std::uint64_t b = c;
+        for (int j = 0; j < m - i - 1; ++j) b = b * b % p;
+        m = i;
+        c = b * b % p;
+        t = t * c % p;
+        root = root * b % p;
+    }
+    return root;
+}
+
+std::uint64_t inverse_mod(std::uint64_t value, std::uint64_t modulus) {
+    std::int64_t old_r = static_cast<std::int64_t>(value % modulus);
+    std::int64_t r = static_cast<std::int64_t>(modulus);
+    std::int64_t old_s = 1, s = 0;
+    while (r != 0) {
+        std::int64_t quotient = old_r / r;
+        std::int64_t next_r = old_r - quotient * r;
+        old_r = r;
+        r = next_r;
+        std::int64_t next_s = old_s - quotient * s;
+        old_s = s;
+        s = next_s;
+    }
+    std::int64_t m = static_cast<std::int64_t>(modulus);
+    return static_cast<std::uint64_t>(((old_s % m) + m) % m);
+}
+
+std::uint32_t count_roots_mod_prime_power(std::uint32_t p, int k, std::uint32_t D) {
+    // D = p^s * u with p not dividing u (D >= 1, so s <= 31).
+    int s = 0;
+    std::uint32_t u = D;
+    while (u % p == 0) {
+        u /= p;
+        s++;
+    }
+    if (k <= s) return static_cast<std::uint32_t>(integer_power(p, k / 2));  // x*x = 0
+    if (s % 2 == 1) return 0;
+    // x = p^(s/2) * y with p not dividing y and y*y = -u (mod p^(k-s)); each
+    // such y mod p^(k-s) stands for p^(s/2) values of x mod p^k.
+    int t = k - s;
+    std::uint32_t unit_roots;
+    if (p != 2) {
+        unit_roots = static_cast<std::uint32_t>(1 + jacobi_symbol(negated_mod(u, p), p));
+    } else if (t == 1) {
+        unit_roots = 1;
+    } else if (t == 2) {
+        unit_roots = negated_mod(u, 4) == 1 ? 2 : 0;
+    } else {
+        unit_roots = negated_mod(u, 8) == 1 ? 4 : 0;
+    }
+    return static_cast<std::uint32_t>(integer_power(p, s / 2)) * unit_roots;
+}
+
+int list_roots_mod_prime_power(std::uint32_t p, int k, std::uint32_t D,
+                               std::uint64_t root_mod_p, std::uint32_t* roots) {
+    std::uint64_t modulus = p;
+    if (p != 2 && D % p != 0) {
+        // Hensel: the root mod p lifts to exactly one root mod each p^i.
+        std::uint64_t x = root_mod_p;
+        std::uint64_t inverse_of_2x = inverse_mod(2 * x % p, p);
+        for (int i = 1; i < k; ++i) {
+            std::uint64_t excess = (x * x + D) / modulus % p;
+            std::uint64_t step = (p - excess) % p * inverse_of_2x % p;
+            x += step * modulus;
+            modulus *= p;
+        }
+        roots[0] = static_cast<std::uint32_t>(x);
+        roots[1] = static_cast<std::uint32_t>(modulus - x);
+        return 2;
+    }
+    // p = 2 or p divides D. Mod p the one root is D mod 2, or 0. The roots
+    // mod p^(i+1) are among x + j*p^i for the roots x mod p^i; this lifting
+    // runs only for p*p <= 4a <= 107,016, so p <= 327.
+    roots[0] = p == 2 ? D % 2 : 0;
+    int count = 1;
+    for (int i = 1; i < k; ++i) {
+        std::uint64_t next_modulus = modulus * p;
+        // No prime power below 2^17 has more than 256 roots of -D.
+        std::uint32_t lifted[512];
+        int lifted_count = 0;
+        for (int r = 0; r < count; ++r) {
+            for (std::uint64_t j = 0; j < p; ++j) {
+                std::uint64_t y = roots[r] + j * modulus;
+                if (is_root(y, D, next_modulus)) lifted[lifted_count++] = static_cast<std::uint32_t>(y);
+            }
+        }
+        for (int r = 0; r < lifted_count; ++r) roots[r] = lifted[r];
+        count = lifted_count;
+        modulus = next_modulus;
+    }
+    return count;
+}
