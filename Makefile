@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test clean
+.PHONY: all build run test clean bench
 
 all: build
 
@@ -21,3 +21,10 @@ test: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Benchmarks, in a Release build of their own.
+BENCH_DIR ?= build-bench
+bench:
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCLASSNO_BENCH=ON -DCLASSNO_TESTS=OFF
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	./$(BENCH_DIR)/bench/count_bench $(BENCH_ARGS)

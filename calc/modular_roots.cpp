@@ -1,15 +1,16 @@
 #include "calc/modular_roots.h"
 
 #include <bit>
-#include <utility>
+
+#include "calc/fast_modulus.h"
 
 namespace {
-std::uint64_t power_mod(std::uint64_t base, std::uint64_t exponent, std::uint64_t modulus) {
-    std::uint64_t result = 1 % modulus;
-    base %= modulus;
+std::uint64_t power_mod(std::uint64_t base, std::uint64_t exponent, const fast_modulus& modulus) {
+    std::uint64_t result = reduce(1, modulus);
+    base = reduce(base, modulus);
     for (; exponent != 0; exponent >>= 1) {
-        if (exponent & 1) result = result * base % modulus;
-        base = base * base % modulus;
+        if (exponent & 1) result = reduce(result * base, modulus);
+        base = reduce(base * base, modulus);
     }
     return result;
 }
@@ -29,59 +30,66 @@ bool is_root(std::uint64_t x, std::uint32_t D, std::uint64_t m) {
 }  // namespace
 
 int jacobi_symbol(std::uint64_t value, std::uint64_t modulus) {
-    value %= modulus;
-    int result = 1;
-    while (value != 0) {
-        int twos = std::countr_zero(value);
-        value >>= twos;
-        if ((twos & 1) && (modulus % 8 == 3 || modulus % 8 == 5)) result = -result;
-        if (value % 4 == 3 && modulus % 4 == 3) result = -result;
-        std::swap(value, modulus);
-        value %= modulus;
+    // Euclid's form in 32 bits (every modulus here is below 2^17), with the
+    // sign kept as a parity bit: the sign rules are data, not branches, as
+    // they are unpredictable.
+    std::uint32_t top = static_cast<std::uint32_t>(value % modulus);
+    std::uint32_t bottom = static_cast<std::uint32_t>(modulus);
+    std::uint32_t sign = 0;
+    while (top != 0) {
+        std::uint32_t twos = static_cast<std::uint32_t>(std::countr_zero(top));
+        top >>= twos;
+        sign ^= twos & ((bottom >> 1) ^ (bottom >> 2));  // (2/n) = -1 for n = 3, 5 (mod 8)
+        sign ^= (top & bottom) >> 1;                     // reciprocity: both 3 (mod 4)
+        std::uint32_t remainder = bottom % top;
+        bottom = top;
+        top = remainder;
     }
-    return modulus == 1 ? result : 0;
+    return bottom == 1 ? 1 - 2 * static_cast<int>(sign & 1) : 0;
 }
 
 std::uint64_t sqrt_mod_prime(std::uint64_t residue, std::uint64_t p) {
-    residue %= p;
-    if (p % 4 == 3) return power_mod(residue, (p + 1) / 4, p);
+    const fast_modulus modulus = make_fast_modulus(p);
+    residue = reduce(residue, modulus);
+    if (p % 4 == 3) return power_mod(residue, (p + 1) / 4, modulus);
     // Tonelli-Shanks: p - 1 = odd_part * 2^twos.
     int twos = std::countr_zero(p - 1);
     std::uint64_t odd_part = (p - 1) >> twos;
     std::uint64_t non_residue = 2;
     while (jacobi_symbol(non_residue, p) != -1) non_residue++;
-    std::uint64_t c = power_mod(non_residue, odd_part, p);
-    std::uint64_t t = power_mod(residue, odd_part, p);
-    std::uint64_t root = power_mod(residue, (odd_part + 1) / 2, p);
+    std::uint64_t c = power_mod(non_residue, odd_part, modulus);
+    std::uint64_t t = power_mod(residue, odd_part, modulus);
+    std::uint64_t root = power_mod(residue, (odd_part + 1) / 2, modulus);
     int m = twos;
     while (t != 1) {
         int i = 0;
-        for (std::uint64_t square = t; square != 1; square = square * square % p) i++;
+        for (std::uint64_t square = t; square != 1; square = reduce(square * square, modulus)) i++;
         std::uint64_t b = c;
-        for (int j = 0; j < m - i - 1; ++j) b = b * b % p;
+        for (int j = 0; j < m - i - 1; ++j) b = reduce(b * b, modulus);
         m = i;
-        c = b * b % p;
-        t = t * c % p;
-        root = root * b % p;
+        c = reduce(b * b, modulus);
+        t = reduce(t * c, modulus);
+        root = reduce(root * b, modulus);
     }
     return root;
 }
 
 std::uint64_t inverse_mod(std::uint64_t value, std::uint64_t modulus) {
-    std::int64_t old_r = static_cast<std::int64_t>(value % modulus);
-    std::int64_t r = static_cast<std::int64_t>(modulus);
-    std::int64_t old_s = 1, s = 0;
+    // Extended Euclid in 32 bits: both are below 2^17 here.
+    std::int32_t old_r = static_cast<std::int32_t>(value % modulus);
+    std::int32_t r = static_cast<std::int32_t>(modulus);
+    std::int32_t old_s = 1, s = 0;
     while (r != 0) {
-        std::int64_t quotient = old_r / r;
-        std::int64_t next_r = old_r - quotient * r;
+        std::int32_t quotient = old_r / r;
+        std::int32_t next_r = old_r - quotient * r;
         old_r = r;
         r = next_r;
-        std::int64_t next_s = old_s - quotient * s;
+        std::int32_t next_s = old_s - quotient * s;
         old_s = s;
         s = next_s;
     }
-    std::int64_t m = static_cast<std::int64_t>(modulus);
-    return static_cast<std::uint64_t>(((old_s % m) + m) % m);
+    std::int32_t m = static_cast<std::int32_t>(modulus);
+    return static_cast<std::uint64_t>(old_s < 0 ? old_s + m : old_s);
 }
 
 std::uint32_t count_roots_mod_prime_power(std::uint32_t p, int k, std::uint32_t D) {
@@ -116,7 +124,7 @@ int list_roots_mod_prime_power(std::uint32_t p, int k, std::uint32_t D,
     if (p != 2 && D % p != 0) {
         // Hensel: the root mod p lifts to exactly one root mod each p^i.
         std::uint64_t x = root_mod_p;
-        std::uint64_t inverse_of_2x = inverse_mod(2 * x % p, p);
+        std::uint64_t inverse_of_2x = k > 1 ? inverse_mod(2 * x % p, p) : 0;
         for (int i = 1; i < k; ++i) {
             std::uint64_t excess = (x * x + D) / modulus % p;
             std::uint64_t step = (p - excess) % p * inverse_of_2x % p;

@@ -6,6 +6,7 @@ small_factor_table build_table() {
     constexpr std::int32_t limit = largest_first_coefficient;
     for (std::int32_t a = 2; a <= limit; ++a) {
         if (table.smallest_prime[a] != 0) continue;
+        table.prime_modulus[table.prime_count] = make_fast_modulus(static_cast<std::uint64_t>(a));
         table.primes[table.prime_count++] = static_cast<std::uint16_t>(a);
         for (std::int32_t multiple = a; multiple <= limit; multiple += a) {
             if (table.smallest_prime[multiple] == 0) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "calc/fast_modulus.h"
+
 constexpr std::int32_t largest_first_coefficient = 26754;
 
 struct small_factor_table {
@@ -13,6 +15,7 @@ struct small_factor_table {
     std::uint8_t exponent[largest_first_coefficient + 1];
     std::uint16_t cofactor[largest_first_coefficient + 1];
     std::uint16_t primes[3000];  // the 2,935 primes up to 26,754, ascending
+    fast_modulus prime_modulus[3000];  // the same primes, for remainders
     std::int32_t prime_count;
 };
 
