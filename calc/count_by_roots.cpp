@@ -1,43 +1,75 @@
 #include "calc/count_by_roots.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "calc/fast_modulus.h"
 #include "calc/floor_sqrt.h"
 #include "calc/modular_roots.h"
-#include "calc/small_factors.h"
+#include "calc/small_primes.h"
 
-// A reduced form (a, b, c) has 3a^2 <= D, so a <= floor_sqrt(D / 3). For a
-// fixed a, b runs over (-a, a], a full set of residues mod 2a, and b must
-// satisfy b^2 = -D (mod 4a), which depends on b mod 2a only; c follows.
+// A reduced form (a, b, c) has 3a^2 <= D, so a <= a_limit = floor_sqrt(D / 3).
+// For a fixed a, b runs over (-a, a], a full set of residues mod 2a, and b
+// must satisfy b^2 = -D (mod 4a), which depends on b mod 2a only; c follows.
 //
-// Where 4a^2 < D every such b gives c = (b^2 + D) / 4a > a, so the form is
-// reduced: a contributes root_count(a) = #{b mod 2a : b^2 = -D (mod 4a)}
-// = N(4a) / 2, with N(m) the number of square roots of -D mod m. N is
-// multiplicative, so root_count(a) is, with a = 2^e * (odd prime powers):
-//     N(2^(e+2)) / 2  *  product of N(p^k).
-// Where 4a^2 >= D the roots are listed (Chinese remainder theorem over the
+// Where 4a^2 < D (a <= inner_limit) every such b gives c = (b^2 + D) / 4a > a,
+// so the form is reduced: a contributes root_count(a) = #{b mod 2a : b^2 = -D
+// (mod 4a)} = N(4a) / 2, with N(m) the number of square roots of -D mod m.
+// N is multiplicative, so with a = 2^e * (odd prime powers p^k)
+//     root_count(a) = N(2^(e+2)) / 2 * product of N(p^k),
+// and N(p^k) = 1 + (-D/p) for every odd p that does not divide D (Hensel).
+// So root_count(a) = 0 as soon as a has an inert prime, (-D/p) = -1: the
+// count walks only the a built from split primes, (-D/p) = 1, and the
+// ramified ones, 2 and the p dividing D, by their factorizations.
+//
+// Where 4a^2 >= D the roots are found (Chinese remainder theorem over the
 // prime powers of 4a) and each b is tested for c >= a, and for b >= 0 when
 // c = a.
 //
 // Ranges: a <= 26,754 and 4a <= 107,016, so every residue is below 2^17 and
-// b^2 + D < 2^32 + 2^31 in 64 bits.
+// b^2 + D < 2^32. An a <= 26,754 has at most 5 distinct primes (2*3*5*7*11*13
+// = 30,030).
 
 namespace {
 constexpr std::int32_t table_size = largest_first_coefficient + 1;
 
-// 2 and the odd primes dividing D: at most 1 + 9 of them below 26,755,
-// since 2*3*5*...*29 exceeds 2^31. Their factors depend on the exponent.
-constexpr int most_ramified_primes = 10;
-constexpr int most_exponent = 16;  // 2^15 <= 26,754 < 3^10; 4a needs 2^16
+// 2 and the odd primes dividing D: at most 1 + 8 of them, since
+// 3*5*7*...*29 exceeds 2^31. Their factors depend on the exponent.
+constexpr int most_ramified_primes = 9;
+constexpr int most_exponent = 16;  // 3^10 > 26,754 and 2^(14+2)
+constexpr int most_distinct_primes = 5;
+
+constexpr std::uint8_t inert = 0;
+constexpr std::uint8_t split = 2;           // 1 + (-D/p): the factor for every power
+constexpr std::uint8_t first_ramified = 3;  // first_ramified + index into ramified_factor
+
+struct prime_power {
+    std::uint32_t prime;
+    int exponent;
+    std::uint32_t power;
+};
+
+// The factorization of the a being visited, smallest prime first.
+struct factorization {
+    prime_power parts[most_distinct_primes];
+    int count;
+};
 
 // Per call; kept between calls so that no count allocates them again.
 struct count_workspace {
-    std::uint32_t root_count[table_size];  // root_count(a) for a <= a_limit
-    // For odd p not dividing D: 1 + (-D/p), the factor of root_count for
-    // every power of p. For 2 and p dividing D: first_ramified + an index
-    // into ramified_factor.
-    std::uint8_t prime_kind[table_size];
+    std::uint32_t D, a_limit, inner_limit;
+    std::int64_t forms;
+
+    std::uint8_t prime_kind[table_size];  // by prime: inert, split or ramified
     std::uint32_t ramified_factor[most_ramified_primes][most_exponent + 1];
+    std::uint16_t ramified_primes[most_ramified_primes];
+    int ramified_count;
+    // The split and ramified primes up to a_limit, ascending.
+    std::uint16_t usable_primes[small_prime_count];
+    int usable_count;
+    // How many of the first n small primes are split.
+    std::uint16_t split_among_first[small_prime_count + 1];
+
     // A square root of -D mod p, found at the first need: D in the high
     // half, the root in the low half; another D in the high half (or 0, as
     // at the start) means not yet found for this D.
@@ -45,140 +77,249 @@ struct count_workspace {
     std::vector<std::uint32_t> roots, merged;
 };
 
-constexpr std::uint8_t first_ramified = 3;
-
-bool is_ramified(std::uint8_t kind) { return kind >= first_ramified; }
-
 count_workspace& workspace() {
     static count_workspace space;
     return space;
 }
 
-// The factor of root_count(a) for the power p^k of a's smallest prime.
+bool is_ramified(std::uint8_t kind) { return kind >= first_ramified; }
+
+// The factor of root_count(a) for a's power p^k, p not inert.
 std::uint32_t local_factor(const count_workspace& space, std::uint32_t p, int k) {
     std::uint8_t kind = space.prime_kind[p];
-    if (!is_ramified(kind)) return kind;  // Hensel: the same for every k
+    if (!is_ramified(kind)) return kind;
     return space.ramified_factor[kind - first_ramified][k];
 }
 
-// Marks p as ramified and fills its factors for every exponent up to
-// `exponent_limit`: N(2^(k+2)) / 2 for p = 2, N(p^k) otherwise.
-void add_ramified_prime(count_workspace& space, int& ramified_count, std::uint32_t p,
-                        int exponent_limit, std::uint32_t D) {
-    int index = ramified_count++;
+// Marks p as ramified and fills its factors for every exponent:
+// N(2^(k+2)) / 2 for p = 2, N(p^k) otherwise.
+void add_ramified_prime(count_workspace& space, std::uint32_t p) {
+    int index = space.ramified_count++;
+    space.ramified_primes[index] = static_cast<std::uint16_t>(p);
     space.prime_kind[p] = static_cast<std::uint8_t>(first_ramified + index);
-    for (int k = 1; k <= exponent_limit; ++k) {
-        space.ramified_factor[index][k] = p == 2 ? count_roots_mod_prime_power(2, k + 2, D) / 2
-                                                 : count_roots_mod_prime_power(p, k, D);
+    for (int k = 1; k <= most_exponent; ++k) {
+        space.ramified_factor[index][k] = p == 2 ? count_roots_mod_prime_power(2, k + 2, space.D) / 2
+                                                 : count_roots_mod_prime_power(p, k, space.D);
     }
 }
 
-// The square roots of -D mod 4a, each in [0, 4a); returns their number.
-std::size_t list_roots_mod_4a(count_workspace& space, std::uint32_t a, std::uint32_t D) {
-    const small_factor_table& factors = small_factors();
+// Sorts every small prime up to a_limit by the symbol (-D/p).
+void classify_primes(count_workspace& space) {
+    const small_prime_table& table = small_primes();
+    space.ramified_count = 0;
+    space.usable_count = 0;
+    add_ramified_prime(space, 2);
+    space.usable_primes[space.usable_count++] = 2;
+    space.split_among_first[0] = 0;
+    space.split_among_first[1] = 0;
+    std::int32_t i = 1;
+    for (; i < small_prime_count && table.primes[i] <= space.a_limit; ++i) {
+        std::uint32_t p = table.primes[i];
+        std::uint32_t remainder = static_cast<std::uint32_t>(reduce(space.D, table.prime_modulus[i]));
+        if (remainder == 0) {
+            add_ramified_prime(space, p);
+        } else {
+            space.prime_kind[p] = jacobi_symbol(p - remainder, p) == 1 ? split : inert;
+        }
+        if (space.prime_kind[p] != inert) space.usable_primes[space.usable_count++] = static_cast<std::uint16_t>(p);
+        space.split_among_first[i + 1] =
+            static_cast<std::uint16_t>(space.split_among_first[i] + (space.prime_kind[p] == split));
+    }
+    for (; i < small_prime_count; ++i) space.split_among_first[i + 1] = space.split_among_first[i];
+}
+
+// A cached square root of -D mod the odd prime p, which does not divide D.
+std::uint64_t sqrt_of_minus_D_mod(count_workspace& space, std::uint32_t p) {
+    std::uint32_t D = space.D;
+    std::uint64_t& cached = space.sqrt_of_minus_D[p];
+    if (cached >> 32 != D) cached = std::uint64_t{D} << 32 | sqrt_mod_prime((p - D % p) % p, p);
+    return cached & 0xFFFFFFFFu;
+}
+
+// The square roots of -D mod 4a, each in [0, 4a), into space.roots.
+void list_roots_mod_4a(count_workspace& space, const factorization& factors) {
+    const std::uint32_t D = space.D;
     std::vector<std::uint32_t>& roots = space.roots;
     std::vector<std::uint32_t>& merged = space.merged;
     std::uint32_t part[512];
 
     // The power of 2 in 4a first, then each odd prime power.
     int twos = 2;
-    std::uint32_t odd = a;
-    while (odd % 2 == 0) {
-        odd /= 2;
-        twos++;
+    int first_odd = 0;
+    if (factors.count > 0 && factors.parts[0].prime == 2) {
+        twos += factors.parts[0].exponent;
+        first_odd = 1;
     }
     int count = list_roots_mod_prime_power(2, twos, D, 0, part);
     roots.assign(part, part + count);
     std::uint64_t modulus = std::uint64_t{1} << twos;
 
-    while (odd > 1 && !roots.empty()) {
-        std::uint32_t p = factors.smallest_prime[odd];
-        int k = factors.exponent[odd];
-        odd = factors.cofactor[odd];
-        std::uint64_t root_mod_p = 0;
-        if (!is_ramified(space.prime_kind[p])) {
-            std::uint64_t& cached = space.sqrt_of_minus_D[p];
-            if (cached >> 32 != D) cached = std::uint64_t{D} << 32 | sqrt_mod_prime((p - D % p) % p, p);
-            root_mod_p = cached & 0xFFFFFFFFu;
-        }
-        count = list_roots_mod_prime_power(p, k, D, root_mod_p, part);
-        std::uint64_t prime_power = 1;
-        for (int i = 0; i < k; ++i) prime_power *= p;
+    for (int f = first_odd; f < factors.count && !roots.empty(); ++f) {
+        const prime_power& factor = factors.parts[f];
+        std::uint64_t root_mod_p =
+            is_ramified(space.prime_kind[factor.prime]) ? 0 : sqrt_of_minus_D_mod(space, factor.prime);
+        count = list_roots_mod_prime_power(factor.prime, factor.exponent, D, root_mod_p, part);
 
-        // x = x1 (mod modulus), x = x2 (mod prime_power): x = x1 + modulus *
-        // ((x2 - x1) / modulus mod prime_power). All below 2^17, products 2^34.
-        const fast_modulus by_prime_power = make_fast_modulus(prime_power);
-        std::uint64_t inverse = inverse_mod(reduce(modulus, by_prime_power), prime_power);
+        // x = x1 (mod modulus), x = x2 (mod q): x = x1 + modulus *
+        // ((x2 - x1) / modulus mod q). All below 2^17, products below 2^34.
+        const std::uint64_t q = factor.power;
+        const fast_modulus by_q = make_fast_modulus(q);
+        std::uint64_t inverse = inverse_mod(reduce(modulus, by_q), q);
         merged.clear();
         for (std::uint32_t x1 : roots) {
-            std::uint64_t x1_reduced = reduce(x1, by_prime_power);
+            std::uint64_t x1_reduced = reduce(x1, by_q);
             for (int j = 0; j < count; ++j) {
-                std::uint64_t difference = part[j] + prime_power - x1_reduced;
-                std::uint64_t steps = reduce(difference * inverse, by_prime_power);
+                std::uint64_t steps = reduce((part[j] + q - x1_reduced) * inverse, by_q);
                 merged.push_back(static_cast<std::uint32_t>(x1 + modulus * steps));
             }
         }
         roots.swap(merged);
-        modulus *= prime_power;
+        modulus *= q;
     }
-    return roots.size();
 }
 
-// The reduced forms (a, b, c) for one a with 4a^2 >= D.
-std::uint32_t count_near_the_boundary(count_workspace& space, std::uint32_t a, std::uint32_t D) {
-    std::size_t root_total = list_roots_mod_4a(space, a, D);
+// The reduced forms (a, b, c) for one a with 4a^2 >= D, from all the roots.
+std::uint32_t count_from_all_roots(count_workspace& space, std::uint32_t a, const factorization& factors) {
+    list_roots_mod_4a(space, factors);
     std::int64_t twice_a = 2 * std::int64_t{a};
     std::int64_t four_a_squared = twice_a * twice_a;
     std::uint32_t forms = 0;
-    for (std::size_t i = 0; i < root_total; ++i) {
-        std::int64_t b = space.roots[i];  // in [0, 4a): to b mod 2a in (-a, a]
+    for (std::uint32_t root : space.roots) {
+        std::int64_t b = root;  // in [0, 4a): to b mod 2a in (-a, a]
         if (b >= twice_a) b -= twice_a;
         if (b > a) b -= twice_a;
-        std::int64_t sum = b * b + D;               // = 4ac
+        std::int64_t sum = b * b + space.D;  // = 4ac
         if (sum > four_a_squared || (sum == four_a_squared && b >= 0)) forms++;
     }
     return forms / 2;  // every b mod 2a is two roots mod 4a
 }
+
+// The reduced forms (a, b, c) for one a with 4a^2 >= D. A form needs
+// b^2 >= 4a^2 - D (that is c >= a), so only b with |b| from
+// least_b = ceil(sqrt(4a^2 - D)) up to a count. When a has a large odd
+// prime power Q = p^k, with p not dividing D, those b lie in two classes
+// +-x mod Q and are few: each is tried whole. Otherwise all roots mod 4a
+// are listed.
+std::uint32_t count_near_the_boundary(count_workspace& space, std::uint32_t a, const factorization& factors) {
+    const std::uint32_t D = space.D;
+    const prime_power* largest = nullptr;
+    for (int f = 0; f < factors.count; ++f) {
+        const prime_power& factor = factors.parts[f];
+        if (space.prime_kind[factor.prime] == split && (largest == nullptr || factor.power > largest->power)) {
+            largest = &factor;
+        }
+    }
+
+    // 4a^2 - D <= D / 3 < 2^31 for every a <= floor_sqrt(D / 3).
+    std::int64_t gap = 4 * std::int64_t{a} * a - D;
+    std::uint32_t least_b = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>(gap)));
+    if (std::int64_t{least_b} * least_b < gap) least_b++;
+    if (largest == nullptr || a - std::min(least_b, a) > 8 * largest->power) {
+        return count_from_all_roots(space, a, factors);
+    }
+
+    std::uint32_t class_roots[2];
+    list_roots_mod_prime_power(largest->prime, largest->exponent, D,
+                               sqrt_of_minus_D_mod(space, largest->prime), class_roots);
+    const std::uint32_t Q = largest->power;
+    // b = 0 is a root only when D = 4a^2, and then (a, 0, a) is reduced.
+    std::uint32_t forms = gap == 0 ? 1 : 0;
+    std::uint32_t first_b = least_b > 0 ? least_b : 1;
+    std::uint32_t four_a = 4 * a;
+    for (std::uint32_t root : class_roots) {
+        for (std::uint32_t b = first_b + (root + Q - first_b % Q) % Q; b <= a; b += Q) {
+            if ((b * b + D) % four_a != 0) continue;  // b^2 + D < 2^32
+            // -b is reduced too, unless b = a (it is out of range) or c = a
+            // (only b >= 0 is).
+            forms += (b == a || std::int64_t{b} * b == gap) ? 1 : 2;
+        }
+    }
+    return forms;
+}
+
+void add_forms_of(count_workspace& space, std::uint32_t a, std::uint32_t root_count,
+                  const factorization& factors) {
+    if (a <= space.inner_limit) {
+        space.forms += root_count;
+    } else {
+        space.forms += count_near_the_boundary(space, a, factors);
+    }
+}
+
+void add_leaves(count_workspace& space, std::uint32_t m, std::uint32_t root_count,
+                std::uint32_t least_prime, factorization& factors);
+
+// Adds the forms of every a = m * n, n > 1 built from the usable primes
+// from index first_usable on. `factors` holds m's factorization.
+void add_multiples(count_workspace& space, std::uint32_t m, std::uint32_t root_count, int first_usable,
+                   factorization& factors) {
+    for (int j = first_usable; j < space.usable_count; ++j) {
+        std::uint32_t p = space.usable_primes[j];
+        if (m * p > space.a_limit) return;
+        if (m * p * p > space.a_limit) {
+            // From here on every multiple is m * p' with one prime p' >= p.
+            add_leaves(space, m, root_count, p, factors);
+            return;
+        }
+        std::uint32_t a = m;
+        for (int k = 1; a * p <= space.a_limit; ++k) {
+            a *= p;
+            std::uint32_t count = root_count * local_factor(space, p, k);
+            if (count == 0) break;  // once 0, 0 for every higher power too
+            factors.parts[factors.count++] = prime_power{p, k, a / m};
+            add_forms_of(space, a, count, factors);
+            add_multiples(space, a, count, j + 1, factors);
+            factors.count--;
+        }
+    }
+}
+
+// Adds the forms of a = m * p for every usable prime p >= least_prime with
+// a <= a_limit. Where a <= inner_limit and p is split, each adds
+// 2 * root_count(m): those are counted, not visited.
+void add_leaves(count_workspace& space, std::uint32_t m, std::uint32_t root_count,
+                std::uint32_t least_prime, factorization& factors) {
+    const small_prime_table& table = small_primes();
+    const std::uint32_t inner_top = std::max(space.inner_limit / m, least_prime - 1);
+    const std::uint32_t top = space.a_limit / m;
+
+    std::uint32_t first_index = table.primes_up_to[least_prime - 1];
+    std::uint32_t split_inner = space.split_among_first[table.primes_up_to[inner_top]] -
+                                space.split_among_first[first_index];
+    space.forms += std::int64_t{2} * root_count * split_inner;
+
+    auto add_one = [&](std::uint32_t p) {
+        factors.parts[factors.count++] = prime_power{p, 1, p};
+        add_forms_of(space, m * p, root_count * local_factor(space, p, 1), factors);
+        factors.count--;
+    };
+    for (std::uint32_t i = table.primes_up_to[inner_top]; i < table.primes_up_to[top]; ++i) {
+        if (space.prime_kind[table.primes[i]] == split) add_one(table.primes[i]);
+    }
+    for (int r = 0; r < space.ramified_count; ++r) {
+        std::uint32_t p = space.ramified_primes[r];
+        if (p >= least_prime && p <= top && local_factor(space, p, 1) != 0) add_one(p);
+    }
+}
 }  // namespace
 
 std::int32_t count_forms_of_discriminant(std::uint32_t D) {
-    const small_factor_table& factors = small_factors();
     count_workspace& space = workspace();
-    const std::uint32_t a_limit = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>(D / 3)));
+    space.D = D;
+    space.a_limit = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>(D / 3)));
     // 4a^2 < D exactly when a <= floor_sqrt((D - 1) / 4).
-    const std::uint32_t inner_limit = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>((D - 1) / 4)));
+    space.inner_limit = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>((D - 1) / 4)));
+    space.forms = 0;
+    classify_primes(space);
 
-    int ramified_count = 0;
-    add_ramified_prime(space, ramified_count, 2, most_exponent - 2, D);
-    for (std::int32_t i = 1; i < factors.prime_count && factors.primes[i] <= a_limit; ++i) {
-        std::uint32_t p = factors.primes[i];
-        std::uint32_t remainder = static_cast<std::uint32_t>(reduce(D, factors.prime_modulus[i]));
-        std::uint32_t residue = remainder == 0 ? 0 : p - remainder;
-        if (residue == 0) {
-            add_ramified_prime(space, ramified_count, p, most_exponent, D);
-        } else {
-            space.prime_kind[p] = static_cast<std::uint8_t>(1 + jacobi_symbol(residue, p));
-        }
-    }
-
-    std::int64_t forms = 0;
-    space.root_count[1] = 1;  // N(4) = 2 for every D = 0 or 3 (mod 4)
-    for (std::uint32_t a = 1; a <= a_limit; ++a) {
-        if (a > 1) {
-            space.root_count[a] = space.root_count[factors.cofactor[a]] *
-                                  local_factor(space, factors.smallest_prime[a], factors.exponent[a]);
-        }
-        if (a <= inner_limit) {
-            forms += space.root_count[a];
-        } else if (space.root_count[a] != 0) {
-            forms += count_near_the_boundary(space, a, D);
-        }
-    }
-    return static_cast<std::int32_t>(forms);
+    factorization factors{};
+    add_forms_of(space, 1, 1, factors);  // root_count(1) = N(4) / 2 = 1
+    add_multiples(space, 1, 1, 0, factors);
+    return static_cast<std::int32_t>(space.forms);
 }
 
 std::size_t count_by_roots_memory_bytes() {
     const count_workspace& space = workspace();
-    return sizeof(small_factor_table) + sizeof(count_workspace) +
+    return sizeof(small_prime_table) + sizeof(count_workspace) +
            (space.roots.capacity() + space.merged.capacity()) * sizeof(std::uint32_t);
 }

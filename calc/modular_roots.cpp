@@ -29,14 +29,48 @@ bool is_root(std::uint64_t x, std::uint32_t D, std::uint64_t m) {
 }
 }  // namespace
 
+namespace {
+// (t / n) for odd n below small_jacobi_limit and t < n, so that the last
+// steps of Euclid's form, the small ones, become one look-up.
+constexpr std::uint32_t small_jacobi_limit = 128;
+
+struct small_jacobi_table {
+    std::int8_t symbol[small_jacobi_limit / 2][small_jacobi_limit];  // [n / 2][t]
+};
+
+constexpr small_jacobi_table make_small_jacobi_table() {
+    small_jacobi_table table{};
+    for (std::uint32_t n = 1; n < small_jacobi_limit; n += 2) {
+        for (std::uint32_t t = 0; t < n; ++t) {
+            // By Euler's criterion over the prime factors of n, from scratch.
+            int symbol = 1;
+            std::uint32_t rest = n;
+            for (std::uint32_t q = 3; q <= rest; q += 2) {
+                while (rest % q == 0) {
+                    rest /= q;
+                    std::uint32_t power = 1;
+                    for (std::uint32_t i = 0; i < (q - 1) / 2; ++i) power = power * (t % q) % q;
+                    symbol *= power == 1 ? 1 : (power == 0 ? 0 : -1);
+                }
+            }
+            table.symbol[n / 2][t] = static_cast<std::int8_t>(symbol);
+        }
+    }
+    return table;
+}
+
+constexpr small_jacobi_table small_jacobi = make_small_jacobi_table();
+}  // namespace
+
 int jacobi_symbol(std::uint64_t value, std::uint64_t modulus) {
     // Euclid's form in 32 bits (every modulus here is below 2^17), with the
     // sign kept as a parity bit: the sign rules are data, not branches, as
-    // they are unpredictable.
+    // they are unpredictable. It ends in a table once the modulus is small.
     std::uint32_t top = static_cast<std::uint32_t>(value % modulus);
     std::uint32_t bottom = static_cast<std::uint32_t>(modulus);
     std::uint32_t sign = 0;
-    while (top != 0) {
+    while (bottom >= small_jacobi_limit) {
+        if (top == 0) return 0;  // gcd = bottom > 1
         std::uint32_t twos = static_cast<std::uint32_t>(std::countr_zero(top));
         top >>= twos;
         sign ^= twos & ((bottom >> 1) ^ (bottom >> 2));  // (2/n) = -1 for n = 3, 5 (mod 8)
@@ -45,7 +79,8 @@ int jacobi_symbol(std::uint64_t value, std::uint64_t modulus) {
         bottom = top;
         top = remainder;
     }
-    return bottom == 1 ? 1 - 2 * static_cast<int>(sign & 1) : 0;
+    int symbol = small_jacobi.symbol[bottom / 2][top];
+    return sign & 1 ? -symbol : symbol;
 }
 
 std::uint64_t sqrt_mod_prime(std::uint64_t residue, std::uint64_t p) {
@@ -58,8 +93,10 @@ std::uint64_t sqrt_mod_prime(std::uint64_t residue, std::uint64_t p) {
     std::uint64_t non_residue = 2;
     while (jacobi_symbol(non_residue, p) != -1) non_residue++;
     std::uint64_t c = power_mod(non_residue, odd_part, modulus);
-    std::uint64_t t = power_mod(residue, odd_part, modulus);
-    std::uint64_t root = power_mod(residue, (odd_part + 1) / 2, modulus);
+    // One power for both: root = w^((q+1)/2) and t = w^q from y = w^((q-1)/2).
+    std::uint64_t y = power_mod(residue, (odd_part - 1) / 2, modulus);
+    std::uint64_t root = reduce(y * residue, modulus);
+    std::uint64_t t = reduce(y * root, modulus);
     int m = twos;
     while (t != 1) {
         int i = 0;

@@ -4,6 +4,7 @@
 
 #include "calc/count_reduced_forms.h"
 #include "calc/floor_sqrt.h"
+#include "calc/small_primes.h"
 #include "tests/console_fixture.h"
 
 namespace {
@@ -91,4 +92,12 @@ TEST_F(count_test, floor_sqrt_of_a_negative_reports_and_gives_zero) {
     EXPECT_EQ(floor_sqrt(-1), 0);
     EXPECT_EQ(floor_sqrt(INT32_MIN), 0);
     EXPECT_EQ(flushed_output(2), repeated(domain_report, 2));
+}
+
+TEST(small_primes, table_holds_every_prime_up_to_the_largest_first_coefficient) {
+    const small_prime_table& table = small_primes();
+    EXPECT_EQ(table.primes_up_to[largest_first_coefficient], small_prime_count);
+    EXPECT_EQ(table.primes[0], 2);
+    EXPECT_EQ(table.primes[small_prime_count - 1], 26737);  // the last prime below 26,754
+    EXPECT_EQ(table.primes_up_to[26736], small_prime_count - 1);
 }

@@ -1,0 +1,19 @@
+// The primes that can divide a first coefficient a, made once: the count
+// for any 32-bit D needs a <= floor_sqrt(2,147,483,647 / 3) = 26,754.
+#pragma once
+
+#include <cstdint>
+
+#include "calc/fast_modulus.h"
+
+constexpr std::int32_t largest_first_coefficient = 26754;
+constexpr std::int32_t small_prime_count = 2936;  // the primes up to 26,754
+
+struct small_prime_table {
+    std::uint16_t primes[small_prime_count];  // ascending
+    fast_modulus prime_modulus[small_prime_count];
+    // How many primes are <= y, for y <= 26,754; fits 16 bits.
+    std::uint16_t primes_up_to[largest_first_coefficient + 1];
+};
+
+const small_prime_table& small_primes();
