@@ -112,8 +112,8 @@ void classify_primes(count_workspace& space) {
     space.usable_primes[space.usable_count++] = 2;
     space.split_among_first[0] = 0;
     space.split_among_first[1] = 0;
-    std::int32_t i = 1;
-    for (; i < small_prime_count && table.primes[i] <= space.a_limit; ++i) {
+    // Filled up to the first prime above a_limit: no count asks beyond it.
+    for (std::int32_t i = 1; i < small_prime_count && table.primes[i] <= space.a_limit; ++i) {
         std::uint32_t p = table.primes[i];
         std::uint32_t remainder = static_cast<std::uint32_t>(reduce(space.D, table.prime_modulus[i]));
         if (remainder == 0) {
@@ -125,7 +125,6 @@ void classify_primes(count_workspace& space) {
         space.split_among_first[i + 1] =
             static_cast<std::uint16_t>(space.split_among_first[i] + (space.prime_kind[p] == split));
     }
-    for (; i < small_prime_count; ++i) space.split_among_first[i + 1] = space.split_among_first[i];
 }
 
 // A cached square root of -D mod the odd prime p, which does not divide D.
