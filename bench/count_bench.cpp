@@ -16,7 +16,7 @@
 #endif
 
 namespace {
-const std::vector<std::int64_t> single_values = {1000, 100000, 10000000, 1000000000,
+const std::vector<std::int64_t> single_values = {1000, 3000, 10000, 100000, 10000000, 1000000000,
                                                  1610634744, 2147483647};
 
 std::vector<std::int32_t> random_values_near_the_top() {
@@ -34,7 +34,7 @@ void trial_division(benchmark::State& state) {
 
 void by_roots(benchmark::State& state) {
     std::int32_t D = static_cast<std::int32_t>(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(count_reduced_forms(D));
+    for (auto _ : state) benchmark::DoNotOptimize(count_reduced_forms_by_roots(D));
     state.counters["table_bytes"] = static_cast<double>(count_by_roots_memory_bytes());
 }
 

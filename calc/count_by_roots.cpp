@@ -70,10 +70,11 @@ struct count_workspace {
     // How many of the first n small primes are split.
     std::uint16_t split_among_first[small_prime_count + 1];
 
-    // A square root of -D mod p, found at the first need: D in the high
-    // half, the root in the low half; another D in the high half (or 0, as
-    // at the start) means not yet found for this D.
+    // A square root of -D mod p, found at the first need within one count:
+    // the count's number in the high half, the root in the low half. Another
+    // number there means not yet found in this count.
     std::uint64_t sqrt_of_minus_D[table_size];
+    std::uint32_t count_number;  // 1, 2, ...; wraps to 0 only after 2^32 counts
     std::vector<std::uint32_t> roots, merged;
 };
 
@@ -131,7 +132,9 @@ void classify_primes(count_workspace& space) {
 std::uint64_t sqrt_of_minus_D_mod(count_workspace& space, std::uint32_t p) {
     std::uint32_t D = space.D;
     std::uint64_t& cached = space.sqrt_of_minus_D[p];
-    if (cached >> 32 != D) cached = std::uint64_t{D} << 32 | sqrt_mod_prime((p - D % p) % p, p);
+    if (cached >> 32 != space.count_number) {
+        cached = std::uint64_t{space.count_number} << 32 | sqrt_mod_prime((p - D % p) % p, p);
+    }
     return cached & 0xFFFFFFFFu;
 }
 
@@ -309,6 +312,10 @@ std::int32_t count_forms_of_discriminant(std::uint32_t D) {
     // 4a^2 < D exactly when a <= floor_sqrt((D - 1) / 4).
     space.inner_limit = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>((D - 1) / 4)));
     space.forms = 0;
+    if (++space.count_number == 0) {  // after 2^32 counts: start the cache afresh
+        for (std::uint64_t& cached : space.sqrt_of_minus_D) cached = 0;
+        space.count_number = 1;
+    }
     classify_primes(space);
 
     factorization factors{};

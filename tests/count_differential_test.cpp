@@ -11,7 +11,9 @@
 
 namespace {
 void expect_same_count(std::int32_t D) {
-    ASSERT_EQ(count_reduced_forms(D), count_reduced_forms_by_trial_division(D)) << "D = " << D;
+    std::int32_t reference = count_reduced_forms_by_trial_division(D);
+    ASSERT_EQ(count_reduced_forms_by_roots(D), reference) << "D = " << D;
+    ASSERT_EQ(count_reduced_forms(D), reference) << "D = " << D;
 }
 
 // Shapes where the bounds of the count meet: squares and their multiples,

@@ -48,6 +48,7 @@ class count_test : public console_test {};
 TEST_F(count_test, known_counts) {
     for (const count_case& row : count_cases) {
         EXPECT_EQ(count_reduced_forms(row.D), row.count) << "D = " << row.D;
+        EXPECT_EQ(count_reduced_forms_by_roots(row.D), row.count) << "D = " << row.D;
     }
     EXPECT_EQ(flushed_output(2), "");
 }
