@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test clean bench
+.PHONY: all build run test test-sanitize fuzz clean bench
 
 all: build
 
@@ -19,8 +19,31 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# Every test again, program included, under ASan and UBSan.
+SANITIZE_DIR ?= build-sanitize
+test-sanitize:
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLASSNO_SANITIZE=ON
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS, from a copy of its seed corpus (new
+# inputs stay out of the tree; a crash is left in $(FUZZ_DIR)).
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = read_long_fuzz dialogue_fuzz
+fuzz:
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCLASSNO_FUZZ=ON -DCLASSNO_TESTS=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)
+	set -e; for target in $(FUZZ_TARGETS); do \
+	  work=$$(mktemp -d); cp tests/fuzz/corpus/$$target/* "$$work"/; \
+	  ./$(FUZZ_DIR)/tests/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=20 \
+	    -max_len=1024 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/$$target- "$$work"; \
+	  rm -rf "$$work"; \
+	done
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR)
 
 # Benchmarks, in a Release build of their own.
 BENCH_DIR ?= build-bench

@@ -34,7 +34,7 @@ void place(const stream_target& target, int handle, int pipe_end) {
         close(handle);
         return;
     }
-    int fd = pipe_end;
+    int fd = pipe_end;  // also the writing end of a broken pipe
     if (target.kind == stream_target::file) {
         int flags = handle == 0 ? O_RDONLY : (O_WRONLY | O_CREAT | O_TRUNC);
         fd = open(target.file_path.c_str(), flags, 0644);
@@ -76,6 +76,12 @@ run_result run_program(const run_options& options) {
     if (options.in.kind == stream_target::pipe && pipe(in_pipe) != 0) return {};
     if (options.out.kind == stream_target::pipe && pipe(out_pipe) != 0) return {};
     if (options.err.kind == stream_target::pipe && pipe(err_pipe) != 0) return {};
+    int broken[2] = {-1, -1};
+    if (options.out.kind == stream_target::broken_pipe) {
+        if (pipe(broken) != 0) return {};
+        close(broken[0]);
+        out_pipe[1] = broken[1];
+    }
 
     std::vector<char*> argv = argv_of(program, options.arguments);
     pid_t pid = fork();
@@ -93,6 +99,7 @@ run_result run_program(const run_options& options) {
     for (int fd : {in_pipe[0], out_pipe[1], err_pipe[1]}) {
         if (fd >= 0) close(fd);
     }
+    if (options.out.kind == stream_target::broken_pipe) out_pipe[0] = -1;
 
     // Feed the input and drain both outputs together, so that no side blocks.
     run_result result;

@@ -8,7 +8,8 @@
 #include <vector>
 
 struct stream_target {
-    enum kind_of_target { pipe, file, closed } kind = pipe;
+    // broken_pipe: output into a pipe whose reading end is already closed.
+    enum kind_of_target { pipe, file, closed, broken_pipe } kind = pipe;
     std::string file_path;  // for `file`: opened read-only for input, write for output
 };
 

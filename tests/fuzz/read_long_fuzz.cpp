@@ -1,0 +1,127 @@
+// The number reader and the input stream over arbitrary bytes, delivered in
+// arbitrary chunk sizes, against a plain model of the reader's rules.
+//
+// The first byte sets the delivery: its low 7 bits the most bytes a read
+// request gets (0: as many as asked), its high bit refuses the buffer's
+// memory. The rest is the input.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "console/read_long.h"
+#include "console/text_stream.h"
+#include "tests/fake_system.h"
+
+namespace {
+void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+bool is_white_space(int c) { return (c >= 0x09 && c <= 0x0D) || c == 0x20; }
+
+// The reader's rules over the input as a whole: CR bytes dropped, Ctrl-Z or
+// the end of the bytes ends it. `consumed` counts the raw bytes taken.
+struct reader_model {
+    std::string input;
+    std::size_t consumed = 0;
+    bool ended = false;
+
+    // The next character without taking it; -1 at the end. CR bytes before
+    // it count as taken, as the stream drops them on the way.
+    int peek() {
+        while (consumed < input.size() && input[consumed] == '\r') consumed++;
+        if (consumed == input.size()) return -1;
+        if (static_cast<unsigned char>(input[consumed]) == 0x1A) return -1;
+        return static_cast<unsigned char>(input[consumed]);
+    }
+    // Takes the character peek() gave; at the end, takes the Ctrl-Z.
+    void take() { consumed++; }
+    void end() {
+        if (!ended && consumed < input.size()) consumed++;  // the Ctrl-Z itself
+        ended = true;
+    }
+
+    int read_long(std::int32_t& value) {
+        if (ended) return -1;
+        int c = peek();
+        while (c != -1 && is_white_space(c)) {
+            take();
+            c = peek();
+        }
+        if (c == -1) {
+            end();
+            return -1;
+        }
+        bool negative = c == '-';
+        if (c == '+' || c == '-') {
+            take();
+            c = peek();
+        }
+        std::uint32_t magnitude = 0;
+        std::uint32_t digits = 0;
+        while (c >= '0' && c <= '9' && digits < 65535) {
+            magnitude = magnitude * 10u + static_cast<std::uint32_t>(c - '0');
+            digits++;
+            take();
+            c = peek();
+        }
+        if (c == -1) end();
+        if (digits == 0) return 0;
+        value = static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
+        return 1;
+    }
+
+    void skip_refused_token() {
+        if (ended) return;
+        int c = peek();
+        while (c != -1 && !is_white_space(c)) {
+            take();
+            c = peek();
+        }
+        if (c == -1) end();
+    }
+};
+
+std::size_t consumed_by_stream() {
+    return fake_system().input_offset - standard_input.remaining;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    reset_fake_system();
+    set_up_standard_streams();
+    fake_system_state& system = fake_system();
+    system.input_chunk = data[0] & 0x7F;
+    system.memory_refused = (data[0] & 0x80) != 0;
+    system.input.assign(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    reader_model model{system.input};
+    // Every number or refused token takes at least one byte, every refused
+    // sign before white space at most one more call: the end must come.
+    const std::size_t most_calls = 2 * size + 4;
+    int ended_calls = 0;
+    for (std::size_t call = 0; ended_calls < 3; ++call) {
+        require(call < most_calls);
+        std::int32_t value = 0x5A5A5A5A, model_value = 0x5A5A5A5A;
+        int status = read_long(value);
+        int expected = model.read_long(model_value);
+        require(status == 1 || status == 0 || status == -1);
+        require(ended_calls == 0 || status == -1);  // after -1, always -1
+        require(status == expected);
+        require(value == model_value);
+        require(consumed_by_stream() == model.consumed);
+        if (status == -1) ended_calls++;
+        if (status == 0) {
+            // What the dialogue does with a refused token.
+            skip_refused_token();
+            model.skip_refused_token();
+            require(consumed_by_stream() == model.consumed);
+        }
+    }
+    flush_standard_streams();
+    // Handed back at the end: exactly the bytes not consumed.
+    require(system.input_offset - system.moved_back == model.consumed);
+    return 0;
+}
