@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <regex>
 #include <thread>
 
 #include "tests/e2e_helpers.h"
@@ -139,6 +138,8 @@ TEST(e2e_dialogue, interrupt_with_file_output_leaves_only_whole_blocks) {
     // The block ends inside the ninth banner, so no stamp is cut in two.
     std::string expected;
     for (int i = 0; i < 10; ++i) expected += prompt_cycle + counted(3);
-    expected = std::regex_replace(expected, std::regex("<stamp>"), "Sun Jan 05 09:03:07 1992");
+    for (std::size_t at; (at = expected.find("<stamp>")) != std::string::npos;) {
+        expected.replace(at, 7, "Sun Jan 05 09:03:07 1992");
+    }
     EXPECT_EQ(mask_time_stamps(written), mask_time_stamps(expected.substr(0, 1024)));
 }

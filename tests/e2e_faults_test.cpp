@@ -74,7 +74,7 @@ TEST(e2e_faults, odd_input) {
     const std::string twice = domain_report + domain_report;
     const odd_input_case cases[] = {
         {"NUL, 0xFF and Shift-JIS bytes are refused tokens",
-         std::string("\0 23\n\xFF\x82\xA0 0\n", 13),
+         std::string("\0 23\n\xFF\x82\xA0 0\n", sizeof "\0 23\n\xFF\x82\xA0 0\n" - 1),
          prompt_cycle + prompt_cycle + counted(3) + prompt_cycle + prompt_cycle, ""},
         // 65,535 ones make -954,437,177 modulo 2^32: a negative D, so the
         // dialogue ends after its count.

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <regex>
 
 namespace {
 using steady = std::chrono::steady_clock;
@@ -216,9 +215,39 @@ run_result wait_for_end(pty_process& process, double timeout_seconds) {
     return result;
 }
 
+namespace {
+bool is_name_at(const std::string& text, std::size_t at, const char* const* names, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (text.compare(at, 3, names[i]) == 0) return true;
+    }
+    return false;
+}
+
+// "Www Mmm dd hh:mm:ss yyyy\r\n" at `at`, with English names and digits.
+bool is_stamp_at(const std::string& text, std::size_t at) {
+    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const std::string shape = "www mmm 00 00:00:00 0000\r\n";
+    if (at + shape.size() > text.size()) return false;
+    if (!is_name_at(text, at, days, 7) || !is_name_at(text, at + 4, months, 12)) return false;
+    for (std::size_t i = 7; i < shape.size(); ++i) {
+        char c = text[at + i];
+        if (shape[i] == '0' ? (c < '0' || c > '9') : c != shape[i]) return false;
+    }
+    return text[at + 3] == ' ';
+}
+}  // namespace
+
 std::string mask_time_stamps(const std::string& output) {
-    static const std::regex stamp(
-        "(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-        "[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\r\n");
-    return std::regex_replace(output, stamp, "<stamp>\r\n");
+    std::string masked;
+    for (std::size_t at = 0; at < output.size();) {
+        if (is_stamp_at(output, at)) {
+            masked += "<stamp>\r\n";
+            at += 26;
+        } else {
+            masked += output[at++];
+        }
+    }
+    return masked;
 }
