@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test test-sanitize fuzz clean bench
+.PHONY: all build run test test-sanitize fuzz clean bench install package
 
 all: build
 
@@ -18,6 +18,16 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Installs bin/classno and share/man/man1/classno.1 under PREFIX, inside
+# DESTDIR when it is set.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# A Debian package under /usr, left in $(BUILD_DIR).
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # Every test again, program included, under ASan and UBSan.
 SANITIZE_DIR ?= build-sanitize
