@@ -26,38 +26,35 @@ TEST(e2e_terminal, count_is_written_as_it_happens) {
     EXPECT_EQ(result.status, 0);
 }
 
-TEST(e2e_terminal, interrupt_at_the_prompt_ends_with_status_1_and_no_more_output) {
-    pty_process process = start_on_pty({});
-    ASSERT_TRUE(read_until(process, prompt_cycle, 10));
-    send_to(process, "\x03");
-    run_result result = wait_for_end(process, 10);
-    EXPECT_FALSE(result.timed_out);
-    EXPECT_TRUE(result.exited);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, prompt_cycle);
-}
-
-TEST(e2e_terminal, interrupt_while_a_number_is_half_typed) {
-    pty_process process = start_on_pty({});
-    ASSERT_TRUE(read_until(process, prompt_cycle, 10));
-    send_to(process, "12");  // no line end: the terminal still holds it
+namespace {
+// Types Ctrl-C after `typed` and returns what the terminal showed, once the
+// program has ended with status 1.
+std::string interrupted_output(const std::vector<std::string>& arguments, const std::string& typed,
+                               const std::string& wait_for) {
+    pty_process process = start_on_pty(arguments);
+    EXPECT_TRUE(read_until(process, prompt_cycle, 10));
+    send_to(process, typed);
+    EXPECT_TRUE(wait_for.empty() || read_until(process, wait_for, 10)) << process.seen;
     read_for(process, 0.1);
     send_to(process, "\x03");
     run_result result = wait_for_end(process, 10);
     EXPECT_FALSE(result.timed_out);
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, prompt_cycle);
+    return result.out;
+}
+}  // namespace
+
+TEST(e2e_terminal, interrupt_at_the_prompt_ends_with_status_1_and_no_more_output) {
+    EXPECT_EQ(interrupted_output({}, "", ""), prompt_cycle);
+}
+
+TEST(e2e_terminal, interrupt_while_a_number_is_half_typed) {
+    // No line end: the terminal still holds the digits.
+    EXPECT_EQ(interrupted_output({}, "12", ""), prompt_cycle);
 }
 
 TEST(e2e_terminal, interrupt_after_counts_ends_at_once) {
-    pty_process process = start_on_pty({"ignored", "arguments"});
-    ASSERT_TRUE(read_until(process, prompt_cycle, 10));
-    send_to(process, "23\n");
-    ASSERT_TRUE(read_until(process, "\r\n \r\n" + prompt_cycle, 10));
-    send_to(process, "\x03");
-    run_result result = wait_for_end(process, 10);
-    EXPECT_TRUE(result.exited);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(3) + prompt_cycle);
+    std::string out = interrupted_output({"ignored", "arguments"}, "23\n", "\r\n \r\n" + prompt_cycle);
+    EXPECT_EQ(mask_time_stamps(out), prompt_cycle + counted(3) + prompt_cycle);
 }
