@@ -36,7 +36,7 @@ constexpr std::int32_t table_size = largest_first_coefficient + 1;
 // 2 and the odd primes dividing D: at most 1 + 8 of them, since
 // 3*5*7*...*29 exceeds 2^31. Their factors depend on the exponent.
 constexpr int most_ramified_primes = 9;
-constexpr int most_exponent = 16;  // 3^10 > 26,754 and 2^(14+2)
+constexpr int most_exponent = 16;  // exponents in a <= 26,754 stay below 15 (2^15 > 26,754)
 constexpr int most_distinct_primes = 5;
 
 constexpr std::uint8_t inert = 0;
@@ -70,10 +70,10 @@ struct count_workspace {
     // How many of the first n small primes are split.
     std::uint16_t split_among_first[small_prime_count + 1];
 
-    // A square root of -D mod p, found at the first need within one count:
-    // the count's number in the high half, the root in the low half. Another
-    // number there means not yet found in this count.
-    std::uint64_t sqrt_of_minus_D[table_size];
+    // A square root of -D mod the i-th small prime, found at the first need
+    // within one count: the count's number in the high half, the root in the
+    // low half. Another number there means not yet found in this count.
+    std::uint64_t sqrt_of_minus_D[small_prime_count];
     std::uint32_t count_number;  // 1, 2, ...; wraps to 0 only after 2^32 counts
     std::vector<std::uint32_t> roots, merged;
 };
@@ -131,7 +131,7 @@ void classify_primes(count_workspace& space) {
 // A cached square root of -D mod the odd prime p, which does not divide D.
 std::uint64_t sqrt_of_minus_D_mod(count_workspace& space, std::uint32_t p) {
     std::uint32_t D = space.D;
-    std::uint64_t& cached = space.sqrt_of_minus_D[p];
+    std::uint64_t& cached = space.sqrt_of_minus_D[small_primes().primes_up_to[p] - 1];
     if (cached >> 32 != space.count_number) {
         cached = std::uint64_t{space.count_number} << 32 | sqrt_mod_prime((p - D % p) % p, p);
     }
