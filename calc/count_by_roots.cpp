@@ -130,10 +130,14 @@ void classify_primes(count_workspace& space) {
 
 // A cached square root of -D mod the odd prime p, which does not divide D.
 std::uint64_t sqrt_of_minus_D_mod(count_workspace& space, std::uint32_t p) {
-    std::uint32_t D = space.D;
-    std::uint64_t& cached = space.sqrt_of_minus_D[small_primes().primes_up_to[p] - 1];
+    const small_prime_table& table = small_primes();
+    const std::uint32_t index = table.primes_up_to[p] - 1u;
+    std::uint64_t& cached = space.sqrt_of_minus_D[index];
     if (cached >> 32 != space.count_number) {
-        cached = std::uint64_t{space.count_number} << 32 | sqrt_mod_prime((p - D % p) % p, p);
+        const fast_modulus& modulus = table.prime_modulus[index];
+        std::uint64_t minus_D = p - reduce(space.D, modulus);  // p does not divide D
+        cached = std::uint64_t{space.count_number} << 32 |
+                 sqrt_mod_prime(minus_D, modulus, table.tonelli_shanks_generator[index]);
     }
     return cached & 0xFFFFFFFFu;
 }

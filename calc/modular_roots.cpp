@@ -83,16 +83,22 @@ int jacobi_symbol(std::uint64_t value, std::uint64_t modulus) {
     return sign & 1 ? -symbol : symbol;
 }
 
-std::uint64_t sqrt_mod_prime(std::uint64_t residue, std::uint64_t p) {
+std::uint64_t tonelli_shanks_generator(std::uint64_t p) {
     const fast_modulus modulus = make_fast_modulus(p);
+    std::uint64_t odd_part = (p - 1) >> std::countr_zero(p - 1);
+    std::uint64_t non_residue = 2;
+    while (jacobi_symbol(non_residue, p) != -1) non_residue++;
+    return power_mod(non_residue, odd_part, modulus);
+}
+
+std::uint64_t sqrt_mod_prime(std::uint64_t residue, const fast_modulus& modulus, std::uint64_t generator) {
+    const std::uint64_t p = modulus.divisor;
     residue = reduce(residue, modulus);
     if (p % 4 == 3) return power_mod(residue, (p + 1) / 4, modulus);
     // Tonelli-Shanks: p - 1 = odd_part * 2^twos.
     int twos = std::countr_zero(p - 1);
     std::uint64_t odd_part = (p - 1) >> twos;
-    std::uint64_t non_residue = 2;
-    while (jacobi_symbol(non_residue, p) != -1) non_residue++;
-    std::uint64_t c = power_mod(non_residue, odd_part, modulus);
+    std::uint64_t c = generator;
     // One power for both: root = w^((q+1)/2) and t = w^q from y = w^((q-1)/2).
     std::uint64_t y = power_mod(residue, (odd_part - 1) / 2, modulus);
     std::uint64_t root = reduce(y * residue, modulus);

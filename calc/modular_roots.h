@@ -4,12 +4,19 @@
 
 #include <cstdint>
 
+#include "calc/fast_modulus.h"
+
 // The Jacobi symbol (value / modulus) for an odd modulus.
 int jacobi_symbol(std::uint64_t value, std::uint64_t modulus);
 
-// A square root of `residue` modulo the odd prime p, for a residue that is
-// a nonzero square mod p.
-std::uint64_t sqrt_mod_prime(std::uint64_t residue, std::uint64_t p);
+// For an odd prime p: z^q with z the least non-residue mod p and q the odd
+// part of p - 1, where Tonelli-Shanks starts. It depends on p alone.
+std::uint64_t tonelli_shanks_generator(std::uint64_t p);
+
+// A square root of `residue` modulo the odd prime p = modulus.divisor, for a
+// residue that is a nonzero square mod p; `generator` is
+// tonelli_shanks_generator(p) (not used when p = 3 mod 4).
+std::uint64_t sqrt_mod_prime(std::uint64_t residue, const fast_modulus& modulus, std::uint64_t generator);
 
 // The inverse of `value` modulo `modulus`, both coprime.
 std::uint64_t inverse_mod(std::uint64_t value, std::uint64_t modulus);

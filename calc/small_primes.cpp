@@ -1,5 +1,7 @@
 #include "calc/small_primes.h"
 
+#include "calc/modular_roots.h"
+
 namespace {
 small_prime_table build_table() {
     small_prime_table table{};
@@ -10,6 +12,8 @@ small_prime_table build_table() {
         if (!composite[y] && count < small_prime_count) {
             table.primes[count] = static_cast<std::uint16_t>(y);
             table.prime_modulus[count] = make_fast_modulus(static_cast<std::uint64_t>(y));
+            table.tonelli_shanks_generator[count] =
+                y == 2 ? 1 : static_cast<std::uint16_t>(tonelli_shanks_generator(static_cast<std::uint64_t>(y)));
             count++;
             for (std::int32_t multiple = y * 2; multiple <= limit; multiple += y) composite[multiple] = true;
         }

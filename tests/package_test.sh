@@ -8,6 +8,7 @@ build=$1
 source=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+trap 'echo "package test failed at line $LINENO" >&2' ERR
 
 warnings=$(groff -man -ww -z "$source/doc/classno.1" 2>&1)
 if [ -n "$warnings" ]; then
@@ -22,7 +23,8 @@ test -f "$work/destdir/opt/classno/share/man/man1/classno.1"
 
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/classno_*.deb)
-dpkg-deb -f "$deb" Package Version Maintainer | grep -q '^Package: classno$'
+fields=$(dpkg-deb -f "$deb" Package Version Maintainer)
+grep -q '^Package: classno$' <<<"$fields"
 dpkg-deb -x "$deb" "$work/root"
 test -f "$work/root/usr/share/man/man1/classno.1"
 output=$(printf '23\n0\n' | "$work/root/usr/bin/classno" | LC_ALL=C tr -d '\r')
