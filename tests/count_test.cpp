@@ -7,6 +7,7 @@
 #include "calc/modular_roots.h"
 #include "calc/small_primes.h"
 #include "tests/console_fixture.h"
+#include "tests/dialogue_texts.h"
 
 namespace {
 struct count_case {
@@ -35,7 +36,6 @@ const std::vector<count_case> large_count_cases = {
     {2147483647, 19865},
 };
 
-const std::string domain_report = "sqrt: DOMAIN error\r\n";
 
 std::string repeated(const std::string& text, int times) {
     std::string all;

@@ -2,18 +2,10 @@
 
 #include "calc/run_calculator.h"
 #include "tests/console_fixture.h"
+#include "tests/dialogue_texts.h"
 
 namespace {
-const std::string banner =
-    "\x8B\x95\x93\xF1\x8E\x9F\x91\xCC\x82\xCC\x97\xDE\x90\x94\x8C\x76\x8E\x5A"
-    " V6.66 ( by T.Brovil )  \r\n";
-const std::string prompt_cycle = banner + " \r\n" + "input D = ";
-const std::string stamp = "Sun Jan 05 09:03:07 1992\r\n\r\n";
-const std::string domain_report = "sqrt: DOMAIN error\r\n";
-
-std::string counted(int class_number) {
-    return stamp + stamp + "\x97\xDE\x90\x94 = " + std::to_string(class_number) + "\r\n \r\n";
-}
+std::string counted(int class_number) { return counted_between("Sun Jan 05 09:03:07 1992", class_number); }
 }  // namespace
 
 class dialogue_test : public console_test {
@@ -29,7 +21,7 @@ protected:
     }
 };
 
-TEST_F(dialogue_test, banner_is_44_bytes_on_the_wire) { EXPECT_EQ(banner.size(), 44u); }
+TEST_F(dialogue_test, banner_is_44_bytes_on_the_wire) { EXPECT_EQ(banner_line.size(), 44u); }
 
 TEST_F(dialogue_test, zero_at_the_first_prompt_ends_at_once) {
     EXPECT_EQ(run_with("0\n"), prompt_cycle);

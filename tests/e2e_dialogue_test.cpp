@@ -12,13 +12,6 @@
 
 #include "tests/e2e_helpers.h"
 
-namespace {
-void expect_normal_end(const run_result& result) {
-    EXPECT_FALSE(result.timed_out);
-    EXPECT_TRUE(result.exited);
-    EXPECT_EQ(result.status, 0);
-}
-}  // namespace
 
 TEST(e2e_dialogue, one_count_then_zero_byte_for_byte) {
     run_result result = run_with_input("23\n0\n");

@@ -9,11 +9,6 @@
 #include "tests/e2e_helpers.h"
 
 namespace {
-void expect_normal_end(const run_result& result) {
-    EXPECT_FALSE(result.timed_out);
-    EXPECT_TRUE(result.exited);
-    EXPECT_EQ(result.status, 0);
-}
 
 run_result run_with(const std::string& input, stream_target in, stream_target out, stream_target err) {
     run_options options;

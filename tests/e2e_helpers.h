@@ -3,17 +3,18 @@
 
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "tests/dialogue_texts.h"
 #include "tests/process_runner.h"
 
-inline const std::string banner_line =
-    "\x8B\x95\x93\xF1\x8E\x9F\x91\xCC\x82\xCC\x97\xDE\x90\x94\x8C\x76\x8E\x5A"
-    " V6.66 ( by T.Brovil )  \r\n";
-inline const std::string prompt_cycle = banner_line + " \r\n" + "input D = ";
-inline const std::string domain_report = "sqrt: DOMAIN error\r\n";
+// A count as mask_time_stamps leaves it.
+inline std::string counted(long class_number) { return counted_between("<stamp>", class_number); }
 
-inline std::string counted(long class_number) {
-    return "<stamp>\r\n\r\n<stamp>\r\n\r\n\x97\xDE\x90\x94 = " + std::to_string(class_number) +
-           "\r\n \r\n";
+inline void expect_normal_end(const run_result& result) {
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
 }
 
 inline run_result run_with_input(const std::string& input) {

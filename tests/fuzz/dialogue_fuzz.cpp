@@ -7,6 +7,7 @@
 
 #include "calc/run_calculator.h"
 #include "console/text_stream.h"
+#include "tests/dialogue_texts.h"
 #include "tests/fake_system.h"
 
 namespace {
@@ -14,12 +15,9 @@ void require(bool condition) {
     if (!condition) std::abort();
 }
 
-const std::string prompt_cycle =
-    "\x8B\x95\x93\xF1\x8E\x9F\x91\xCC\x82\xCC\x97\xDE\x90\x94\x8C\x76\x8E\x5A"
-    " V6.66 ( by T.Brovil )  \r\n \r\ninput D = ";
 const std::string stamp = "Sun Jan 05 09:03:07 1992\r\n\r\n";
-const std::string label = "\x97\xDE\x90\x94 = ";
-const std::string report = "sqrt: DOMAIN error\r\n";
+const std::string& label = result_label;
+const std::string& report = domain_report;
 
 bool take(const std::string& text, std::size_t& at, const std::string& expected) {
     if (text.compare(at, expected.size(), expected) != 0) return false;
