@@ -7,9 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "calc/count_by_roots.h"
-#include "calc/count_by_trial_division.h"
-#include "calc/count_reduced_forms.h"
+#include "calc/count/count.h"
 
 #ifdef CLASSNO_HAVE_PARI
 #include <pari/pari.h>

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "calc/count_reduced_forms.h"
+#include "calc/count/count.h"
 #include "calc/time_stamp.h"
 #include "console/read_long.h"
 #include "console/write_formatted.h"

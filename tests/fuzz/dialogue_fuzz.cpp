@@ -8,7 +8,7 @@
 #include "calc/run_calculator.h"
 #include "console/text_stream.h"
 #include "tests/dialogue_texts.h"
-#include "tests/fake_system.h"
+#include "platform/fake_system.h"
 
 namespace {
 void require(bool condition) {

@@ -11,7 +11,7 @@
 
 #include "console/read_long.h"
 #include "console/text_stream.h"
-#include "tests/fake_system.h"
+#include "platform/fake_system.h"
 
 namespace {
 void require(bool condition) {

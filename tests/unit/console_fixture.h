@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/text_stream.h"
-#include "tests/fake_system.h"
+#include "platform/fake_system.h"
 
 class console_test : public ::testing::Test {
 protected:

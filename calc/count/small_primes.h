@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "calc/fast_modulus.h"
+#include "calc/count/fast_modulus.h"
 
 constexpr std::int32_t largest_first_coefficient = 26754;
 constexpr std::int32_t small_prime_count = 2936;  // the primes up to 26,754

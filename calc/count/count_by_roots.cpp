@@ -1,12 +1,12 @@
-#include "calc/count_by_roots.h"
+#include "calc/count/count.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "calc/fast_modulus.h"
-#include "calc/floor_sqrt.h"
-#include "calc/modular_roots.h"
-#include "calc/small_primes.h"
+#include "calc/count/fast_modulus.h"
+#include "calc/count/floor_sqrt.h"
+#include "calc/count/modular_roots.h"
+#include "calc/count/small_primes.h"
 
 // A reduced form (a, b, c) has 3a^2 <= D, so a <= a_limit = floor_sqrt(D / 3).
 // For a fixed a, b runs over (-a, a], a full set of residues mod 2a, and b
@@ -307,8 +307,9 @@ void add_leaves(count_workspace& space, std::uint32_t m, std::uint32_t root_coun
         if (p >= least_prime && p <= top && local_factor(space, p, 1) != 0) add_one(p);
     }
 }
-}  // namespace
 
+// The number of reduced forms of discriminant -D, for D >= 3 with D = 0 or
+// 3 (mod 4), exact for every D below 2^31.
 std::int32_t count_forms_of_discriminant(std::uint32_t D) {
     count_workspace& space = workspace();
     space.D = D;
@@ -326,6 +327,21 @@ std::int32_t count_forms_of_discriminant(std::uint32_t D) {
     add_forms_of(space, 1, 1, factors);  // root_count(1) = N(4) / 2 = 1
     add_multiples(space, 1, 1, 0, factors);
     return static_cast<std::int32_t>(space.forms);
+}
+
+}  // namespace
+
+std::int32_t count_reduced_forms_by_roots(std::int32_t D) {
+    // Negative D keeps the plain count, whose square roots report the domain
+    // errors; it counts no form.
+    if (D <= 0) return count_reduced_forms_by_trial_division(D);
+    // D = 1 or 2 (mod 4) is no discriminant: (b*b + D) / 4 then truncates to
+    // (b*b + D - 2) / 4 for every b, which counts the forms of D - 2.
+    if (D % 4 == 1 || D % 4 == 2) {
+        if (D < 5) return 0;
+        D -= 2;
+    }
+    return count_forms_of_discriminant(static_cast<std::uint32_t>(D));
 }
 
 std::size_t count_by_roots_memory_bytes() {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/dialogue_texts.h"
-#include "tests/process_runner.h"
+#include "tests/e2e/process_runner.h"
 
 // A count as mask_time_stamps leaves it.
 inline std::string counted(long class_number) { return counted_between("<stamp>", class_number); }

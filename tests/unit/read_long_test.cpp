@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "console/read_long.h"
-#include "tests/console_fixture.h"
+#include "tests/unit/console_fixture.h"
 
 namespace {
 struct expected_call {

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/e2e_helpers.h"
+#include "tests/e2e/e2e_helpers.h"
 
 
 TEST(e2e_dialogue, one_count_then_zero_byte_for_byte) {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "calc/time_stamp.h"
-#include "tests/console_fixture.h"
+#include "tests/unit/console_fixture.h"
 
 namespace {
 struct stamp_case {

@@ -1,4 +1,4 @@
-#include "tests/e2e_helpers.h"
+#include "tests/e2e/e2e_helpers.h"
 
 #include <fcntl.h>
 #include <unistd.h>

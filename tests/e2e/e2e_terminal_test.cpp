@@ -1,7 +1,7 @@
 // The real program on a pseudo-terminal: unbuffered output and the interrupt.
 #include <gtest/gtest.h>
 
-#include "tests/e2e_helpers.h"
+#include "tests/e2e/e2e_helpers.h"
 
 TEST(e2e_terminal, prompt_is_on_screen_before_any_input) {
     pty_process process = start_on_pty({});

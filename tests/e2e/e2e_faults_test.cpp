@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/e2e_helpers.h"
+#include "tests/e2e/e2e_helpers.h"
 
 namespace {
 

@@ -5,9 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "calc/count_by_trial_division.h"
-#include "calc/count_reduced_forms.h"
-#include "tests/fake_system.h"
+#include "calc/count/count.h"
+#include "platform/fake_system.h"
 
 namespace {
 void expect_same_count(std::int32_t D) {

@@ -1,6 +1,6 @@
-#include "calc/small_primes.h"
+#include "calc/count/small_primes.h"
 
-#include "calc/modular_roots.h"
+#include "calc/count/modular_roots.h"
 
 namespace {
 small_prime_table build_table() {

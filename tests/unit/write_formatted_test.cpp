@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "console/write_formatted.h"
-#include "tests/console_fixture.h"
+#include "tests/unit/console_fixture.h"
 
 namespace {
 struct number_case {

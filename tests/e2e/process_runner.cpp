@@ -1,4 +1,4 @@
-#include "tests/process_runner.h"
+#include "tests/e2e/process_runner.h"
 
 #include <fcntl.h>
 #include <poll.h>

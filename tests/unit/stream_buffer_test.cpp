@@ -3,7 +3,7 @@
 
 #include "console/read_long.h"
 #include "console/write_formatted.h"
-#include "tests/console_fixture.h"
+#include "tests/unit/console_fixture.h"
 
 namespace {
 using sizes = std::vector<std::size_t>;

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "calc/run_calculator.h"
-#include "tests/console_fixture.h"
+#include "tests/unit/console_fixture.h"
 #include "tests/dialogue_texts.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/fake_system.h"
+#include "platform/fake_system.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "calc/floor_sqrt.h"
+#include "calc/count/floor_sqrt.h"
 
 #include <cmath>
 

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "calc/count_reduced_forms.h"
-#include "calc/floor_sqrt.h"
-#include "calc/modular_roots.h"
-#include "calc/small_primes.h"
-#include "tests/console_fixture.h"
+#include "calc/count/count.h"
+#include "calc/count/floor_sqrt.h"
+#include "calc/count/modular_roots.h"
+#include "calc/count/small_primes.h"
+#include "tests/unit/console_fixture.h"
 #include "tests/dialogue_texts.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "calc/modular_roots.h"
+#include "calc/count/modular_roots.h"
 
 #include <bit>
 
-#include "calc/fast_modulus.h"
+#include "calc/count/fast_modulus.h"
 
 namespace {
 std::uint64_t power_mod(std::uint64_t base, std::uint64_t exponent, const fast_modulus& modulus) {
