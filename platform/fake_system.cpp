@@ -37,6 +37,10 @@ long sys_read(int handle, unsigned char* bytes, std::size_t size) {
     return static_cast<long>(count);
 }
 
+// The fake writes every byte as it is: nothing to choose, nothing held.
+void sys_start_output() {}
+void sys_finish_output() {}
+
 std::size_t sys_write(int handle, const unsigned char* bytes, std::size_t size) {
     if (handle < 0 || handle > 2) return 0;
     state.write_requests[handle].push_back(size);

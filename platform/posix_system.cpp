@@ -1,10 +1,16 @@
 // The system layer on POSIX: plain system calls, no C stdio.
 #include "platform/system.h"
 
+#include "platform/cp932_table_from_iconv.h"
+#include "platform/cp932_to_utf8.h"
+
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +22,8 @@ long sys_read(int handle, unsigned char* bytes, std::size_t size) {
     }
 }
 
-std::size_t sys_write(int handle, const unsigned char* bytes, std::size_t size) {
+namespace {
+std::size_t write_all(int handle, const unsigned char* bytes, std::size_t size) {
     std::size_t taken = 0;
     while (taken < size) {
         ssize_t written = write(handle, bytes + taken, size - taken);
@@ -29,6 +36,71 @@ std::size_t sys_write(int handle, const unsigned char* bytes, std::size_t size) 
         }
     }
     return taken;
+}
+
+// A standard handle that is a terminal in a UTF-8 locale shows code page 932
+// text as UTF-8. Chosen once at start; the table stays in static storage, so
+// no write takes memory.
+constexpr int standard_handle_count = 3;
+bool writes_utf8[standard_handle_count];
+cp932_converter terminal_converters[standard_handle_count];
+cp932_table terminal_table;
+
+bool locale_is_utf8() {
+    if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
+    bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    std::setlocale(LC_CTYPE, "C");  // nothing else in the program reads the locale
+    return utf8;
+}
+
+bool converts(int handle) { return handle >= 0 && handle < standard_handle_count && writes_utf8[handle]; }
+
+// Returns the count of bytes taken: a lead byte held for its trail counts as
+// taken. A refused write reports the bytes before its chunk.
+std::size_t write_as_utf8(int handle, const unsigned char* bytes, std::size_t size) {
+    cp932_converter& converter = terminal_converters[handle];
+    unsigned char utf8[256];
+    std::size_t taken = 0;
+    while (taken < size) {
+        std::size_t produced = 0;
+        std::size_t consumed = 0;
+        while (taken + consumed < size && produced + utf8_most_per_cp932_byte <= sizeof utf8) {
+            produced += convert_cp932_byte(converter, terminal_table, bytes[taken + consumed], utf8 + produced);
+            consumed++;
+        }
+        if (write_all(handle, utf8, produced) != produced) return taken;
+        taken += consumed;
+    }
+    return taken;
+}
+}  // namespace
+
+void sys_start_output() {
+    // Handle 0 is only read.
+    bool any_terminal = false;
+    for (int handle = 1; handle < standard_handle_count; ++handle) {
+        writes_utf8[handle] = isatty(handle) == 1;
+        any_terminal = any_terminal || writes_utf8[handle];
+    }
+    // Only a terminal needs the locale and the table.
+    bool utf8 = any_terminal && locale_is_utf8() && fill_cp932_table_from_iconv(terminal_table);
+    for (int handle = 0; handle < standard_handle_count; ++handle) {
+        writes_utf8[handle] = writes_utf8[handle] && utf8;
+        terminal_converters[handle] = cp932_converter{};
+    }
+}
+
+std::size_t sys_write(int handle, const unsigned char* bytes, std::size_t size) {
+    if (converts(handle)) return write_as_utf8(handle, bytes, size);
+    return write_all(handle, bytes, size);
+}
+
+void sys_finish_output() {
+    for (int handle = 0; handle < standard_handle_count; ++handle) {
+        unsigned char lead[1];
+        std::size_t length = release_held_cp932_lead(terminal_converters[handle], lead);
+        if (length != 0) (void)write_all(handle, lead, length);
+    }
 }
 
 bool sys_is_character_device(int handle) {

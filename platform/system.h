@@ -10,8 +10,18 @@
 // end of input, or -1 when the request failed.
 long sys_read(int handle, unsigned char* bytes, std::size_t size);
 
+// Makes the layer's choices about output once at start, before the first
+// write: a standard handle that is a terminal in a UTF-8 locale gets code page
+// 932 text as UTF-8; every other handle gets the bytes as they are.
+void sys_start_output();
+
+// At the normal end, after the streams are flushed: writes out what the layer
+// still holds (a lead byte whose trail never came, as it is).
+void sys_finish_output();
+
 // Writes `size` bytes to `handle`, retrying until all are taken or the system
 // refuses. Returns the count taken; less than `size` means the write failed.
+// A lead byte held back for its trail counts as taken.
 std::size_t sys_write(int handle, const unsigned char* bytes, std::size_t size);
 
 // True when `handle` is a character device (a terminal, /dev/null, ...).

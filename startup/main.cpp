@@ -10,8 +10,10 @@ constexpr int interrupted_status = 1;
 
 int main() {
     sys_exit_on_interrupt(interrupted_status);
+    sys_start_output();
     set_up_standard_streams();
     int status = run_calculator();
     flush_standard_streams();
+    sys_finish_output();
     return status;
 }
