@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -25,6 +26,18 @@ std::vector<char*> argv_of(const std::string& program, const std::vector<std::st
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     return argv;
+}
+
+// In the child, before it starts the program.
+void change_environment(const environment_changes& environment) {
+    for (const std::string& change : environment) {
+        std::size_t equals = change.find('=');
+        if (equals == std::string::npos) {
+            unsetenv(change.c_str());
+        } else {
+            setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
+        }
+    }
 }
 
 // In the child: puts `target` on `handle`, using the pipe end `pipe_end`.
@@ -92,6 +105,7 @@ run_result run_program(const run_options& options) {
         place(options.in, 0, in_pipe[0]);
         place(options.out, 1, out_pipe[1]);
         place(options.err, 2, err_pipe[1]);
+        change_environment(options.environment);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
@@ -150,7 +164,7 @@ run_result run_program(const run_options& options) {
     return result;
 }
 
-pty_process start_on_pty(const std::vector<std::string>& arguments) {
+pty_process start_on_pty(const std::vector<std::string>& arguments, const environment_changes& environment) {
     pty_process process;
     struct termios modes {};
     cfmakeraw(&modes);
@@ -164,6 +178,7 @@ pty_process start_on_pty(const std::vector<std::string>& arguments) {
     process.pid = forkpty(&process.master, nullptr, &modes, nullptr);
     if (process.pid == 0) {
         signal(SIGINT, SIG_DFL);
+        change_environment(environment);
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -13,9 +13,14 @@ struct stream_target {
     std::string file_path;  // for `file`: opened read-only for input, write for output
 };
 
+// Changes to the inherited environment, made in the child before it starts:
+// "NAME=value" sets NAME, a bare "NAME" removes it.
+using environment_changes = std::vector<std::string>;
+
 struct run_options {
     std::string program;  // empty: the built classno
     std::vector<std::string> arguments;
+    environment_changes environment;  // none: the test's own environment
     std::string input;  // written into the input pipe, which is then closed
     stream_target in, out, err;
     double timeout_seconds = 60;
@@ -40,7 +45,10 @@ struct pty_process {
     std::string seen;  // everything read from the master so far
 };
 
-pty_process start_on_pty(const std::vector<std::string>& arguments);
+// The locale is C unless the test says otherwise, so that the terminal gets
+// the program's bytes as they stand.
+pty_process start_on_pty(const std::vector<std::string>& arguments,
+                         const environment_changes& environment = {"LC_ALL=C"});
 // Reads until `seen` ends with `text` or the time runs out; true if it does.
 bool read_until(pty_process& process, const std::string& text, double timeout_seconds);
 // Reads whatever arrives within `seconds`.
