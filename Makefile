@@ -53,7 +53,7 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(WEB_DIR)
 
 # Benchmarks, in a Release build of their own.
 BENCH_DIR ?= build-bench
@@ -95,3 +95,13 @@ test-web: web
 	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
 	node --test tests/web/page_logic_test.mjs
 	WEB_SITE=$(WEB_SITE) WEB_DIR=$(WEB_DIR) node --test --test-concurrency=1 tests/web/browser_test.mjs
+
+# The count's speed in WebAssembly (under node, the engine of Chromium)
+# against the native build, in one run.
+.PHONY: bench-web
+bench-web: web
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCLASSNO_BENCH=ON -DCLASSNO_TESTS=OFF
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target count_loop
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR)/cmake -j $(JOBS) --target count_loop
+	@echo "native:      $$(./$(BENCH_DIR)/bench/count_loop)"
+	@echo "WebAssembly: $$(node $(WEB_DIR)/cmake/count_loop.js)"
