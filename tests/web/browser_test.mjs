@@ -96,7 +96,11 @@ async function openPage(t, contextOptions = {}, prepare = async () => {}) {
   const page = await context.newPage();
   const pageErrors = [];
   page.on('pageerror', (error) => pageErrors.push(error.message));
-  t.after(() => assert.deepEqual(pageErrors, [], 'errors in the page'));
+  page.on('requestfailed', (request) => pageErrors.push(`${request.url()} failed`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) pageErrors.push(`${response.url()}: ${response.status()}`);
+  });
+  t.after(() => assert.deepEqual(pageErrors, [], 'errors in the page or its requests'));
   await page.goto(address);
   await waitForScreen(page, atPrompt, 'the first prompt');
   return page;
@@ -252,6 +256,18 @@ describe('the dialogue', () => {
     await page.keyboard.type('3');
     await page.keyboard.press('Enter');
     assert.equal(countIn(await answerTo(page, '23')), 3);
+  });
+
+  test('in screen-reader mode the dialogue is in the accessibility tree', async (t) => {
+    const page = await openPage(t);
+    await page.check('#screen-reader');
+    await typeLine(page, '23');
+    await page.waitForFunction(() => {
+      const tree = document.querySelector('.xterm-accessibility-tree');
+      return tree !== null && tree.textContent.includes('類数 = 3');
+    });
+    const tree = await page.textContent('.xterm-accessibility-tree');
+    assert.ok(tree.includes('虚二次体の類数計算 V6.66 ( by T.Brovil )'), tree);
   });
 
   test('pasted lines are taken as if typed, one prompt each', async (t) => {
