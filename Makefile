@@ -53,7 +53,7 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(WEB_DIR)
 
 # Benchmarks, in a Release build of their own.
 BENCH_DIR ?= build-bench
@@ -62,3 +62,46 @@ bench:
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	./$(BENCH_DIR)/bench/count_bench $(BENCH_ARGS)
 	./$(BENCH_DIR)/bench/memory_bench
+
+# The web page: the program built with emscripten beside the page around it
+# (web/), a static site in $(WEB_SITE). `make serve-web` serves it on
+# 127.0.0.1; `make test-web` drives it in the system's Chromium.
+.PHONY: web serve-web test-web
+WEB_DIR ?= build-web
+WEB_SITE = $(WEB_DIR)/site
+WEB_PORT ?= 8000
+WEB_PAGE_FILES = web/index.html web/classno_page.js web/classno_worker.js \
+  web/line_discipline.js web/output_decoder.js web/run_status.js
+XTERM_DIR = web/node_modules/@xterm/xterm
+# emscripten's JavaScript optimizer needs Debian's acorn, found through NODE_PATH.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+web:
+	web/need_packages.sh emscripten:emcc node-acorn nodejs:node npm:npm cmake:cmake
+	cd web && npm ci --no-audit --no-fund
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_DIR)/cmake -DCMAKE_BUILD_TYPE=Release -DCLASSNO_TESTS=OFF
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR)/cmake -j $(JOBS)
+	rm -rf $(WEB_SITE) && mkdir -p $(WEB_SITE)/xterm
+	cp $(WEB_PAGE_FILES) $(WEB_DIR)/cmake/classno.js $(WEB_DIR)/cmake/classno.wasm $(WEB_SITE)/
+	cp $(XTERM_DIR)/lib/xterm.mjs $(XTERM_DIR)/css/xterm.css $(XTERM_DIR)/LICENSE $(WEB_SITE)/xterm/
+
+serve-web:
+	@test -f $(WEB_SITE)/index.html || { echo "no page in $(WEB_SITE): run make web first" >&2; exit 1; }
+	python3 web/serve.py --directory $(WEB_SITE) --port $(WEB_PORT)
+
+# The page's logic under node's test runner, then the page in headless
+# Chromium (Debian's; playwright-core downloads no browser).
+test-web: web
+	web/need_packages.sh chromium fonts-ipafont-gothic python3:python3
+	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
+	node --test tests/web/page_logic_test.mjs
+	WEB_SITE=$(WEB_SITE) WEB_DIR=$(WEB_DIR) node --test --test-concurrency=1 tests/web/browser_test.mjs
+
+# The count's speed in WebAssembly (under node, the engine of Chromium)
+# against the native build, in one run.
+.PHONY: bench-web
+bench-web: web
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCLASSNO_BENCH=ON -DCLASSNO_TESTS=OFF
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target count_loop
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR)/cmake -j $(JOBS) --target count_loop
+	@echo "native:      $$(./$(BENCH_DIR)/bench/count_loop)"
+	@echo "WebAssembly: $$(node $(WEB_DIR)/cmake/count_loop.js)"
