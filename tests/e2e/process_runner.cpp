@@ -150,7 +150,7 @@ run_result run_program(const run_options& options) {
     return result;
 }
 
-pty_process start_on_pty(const std::vector<std::string>& arguments) {
+pty_process start_on_pty(const std::vector<std::string>& arguments, bool interrupt_ignored) {
     pty_process process;
     struct termios modes {};
     cfmakeraw(&modes);
@@ -163,7 +163,7 @@ pty_process start_on_pty(const std::vector<std::string>& arguments) {
     std::vector<char*> argv = argv_of(program, arguments);
     process.pid = forkpty(&process.master, nullptr, &modes, nullptr);
     if (process.pid == 0) {
-        signal(SIGINT, SIG_DFL);
+        signal(SIGINT, interrupt_ignored ? SIG_IGN : SIG_DFL);
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -40,7 +40,9 @@ struct pty_process {
     std::string seen;  // everything read from the master so far
 };
 
-pty_process start_on_pty(const std::vector<std::string>& arguments);
+// The interrupt starts at its default action, or ignored as a background job
+// of a script starts.
+pty_process start_on_pty(const std::vector<std::string>& arguments, bool interrupt_ignored = false);
 // Reads until `seen` ends with `text` or the time runs out; true if it does.
 bool read_until(pty_process& process, const std::string& text, double timeout_seconds);
 // Reads whatever arrives within `seconds`.
