@@ -19,7 +19,7 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# Installs bin/classno and share/man/man1/classno.1 under PREFIX, inside
+# Installs bin/classno, share/man/man1/classno.1.gz and share/doc/classno/ under PREFIX, inside
 # DESTDIR when it is set.
 PREFIX ?= /usr/local
 install: build

@@ -1,6 +1,7 @@
-// Peak resident size of the program over many cycles: N numbers piped in,
-// the output drained, the child's ru_maxrss read at its end. Memory must not
-// grow with the number of cycles.
+// Peak resident size of the program over many cycles: N numbers piped in
+// (1..N, or N random D over the whole 32-bit range), the output drained, the
+// child's ru_maxrss read at its end. Memory must not grow with the number of
+// cycles.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -10,12 +11,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 
 namespace {
-// Runs the program on the numbers 1..count followed by 0; returns the peak
-// resident size in KiB, or -1.
-long peak_resident_kib(long count) {
+// Runs the program on `count` numbers followed by 0, the numbers 1..count or
+// random D from 1 to 2^31 - 1; returns the peak resident size in KiB, or -1.
+long peak_resident_kib(long count, bool random_values) {
+    std::mt19937 generator(2026);
+    std::uniform_int_distribution<std::int32_t> pick(1, INT32_MAX);
     int to_child[2], from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) return -1;
     pid_t pid = fork();
@@ -36,7 +41,10 @@ long peak_resident_kib(long count) {
     char sink[65536];
     for (;;) {
         if (writer >= 0 && pending.size() < 4096) {
-            while (pending.size() < 65536 && next <= count) pending += std::to_string(next++) + "\n";
+            while (pending.size() < 65536 && next <= count) {
+                pending += std::to_string(random_values ? pick(generator) : next) + "\n";
+                ++next;
+            }
             if (next > count && next != count + 2) {
                 pending += "0\n";
                 next = count + 2;
@@ -66,12 +74,18 @@ long peak_resident_kib(long count) {
 
 void peak_memory(benchmark::State& state) {
     long kib = -1;
-    for (auto _ : state) kib = peak_resident_kib(state.range(0));
+    for (auto _ : state) kib = peak_resident_kib(state.range(0), state.range(1) != 0);
     if (kib < 0) state.SkipWithError("the program did not end normally");
     state.counters["peak_rss_KiB"] = static_cast<double>(kib);
 }
 
-BENCHMARK(peak_memory)->Arg(1000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
+// Second argument 0: the numbers 1..N; 1: N random D.
+BENCHMARK(peak_memory)
+    ->Args({1000, 0})
+    ->Args({1000000, 0})
+    ->Args({200000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 }  // namespace
 
 int main(int argc, char** argv) {

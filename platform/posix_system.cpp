@@ -144,6 +144,13 @@ extern "C" void end_on_interrupt(int) {
 }  // namespace
 
 void sys_exit_on_interrupt(int status) {
+    // A write beyond the file-size limit then fails with EFBIG, and the
+    // streams treat it as any refused write, instead of the process ending.
+    signal(SIGXFSZ, SIG_IGN);
+    // An interrupt ignored by whoever started us (a background job of a
+    // script) stays ignored, as shells and other programs keep it.
+    struct sigaction inherited {};
+    if (sigaction(SIGINT, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) return;
     interrupt_status = status;
     struct sigaction action {};
     action.sa_handler = end_on_interrupt;

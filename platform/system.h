@@ -53,5 +53,8 @@ struct calendar_fields {
 calendar_fields sys_local_time(std::int64_t seconds);
 
 // Makes the user's interrupt end the process at once with `status`, without
-// running any further code of the program.
+// running any further code of the program; an interrupt that the process was
+// started with ignored stays ignored. Called first thing at start-up, it also
+// sets up the platform's other signals, so that a write refused by a
+// file-size limit fails as any refused write does.
 void sys_exit_on_interrupt(int status);

@@ -98,6 +98,7 @@ TEST(e2e_dialogue, interrupt_with_file_output_leaves_only_whole_blocks) {
     ASSERT_EQ(pipe(to_child), 0);
     pid_t pid = fork();
     if (pid == 0) {
+        signal(SIGINT, SIG_DFL);  // the test runner may have been started with it ignored
         dup2(to_child[0], 0);
         close(to_child[0]);
         close(to_child[1]);

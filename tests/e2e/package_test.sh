@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installing: the manual page renders cleanly, `cmake --install` honours the
 # prefix and DESTDIR, and the Debian package unpacked into a temporary root
-# runs a dialogue and carries the manual page.
+# runs a dialogue and carries the manual page, copyright and changelog.
+# lintian (on the package) and mandoc (on the manual page) run when they are
+# installed; any error or warning of theirs fails the test.
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -17,16 +19,52 @@ if [ -n "$warnings" ]; then
   exit 1
 fi
 
+if command -v mandoc >/dev/null; then
+  warnings=$(mandoc -T lint -W warning "$source/doc/classno.1" 2>&1 || true)
+  if [ -n "$warnings" ]; then
+    echo "mandoc warns about the manual page:"
+    echo "$warnings"
+    exit 1
+  fi
+else
+  echo "mandoc is not installed: its lint of the manual page is skipped"
+fi
+
 DESTDIR="$work/destdir" cmake --install "$build" --prefix /opt/classno >/dev/null
 test -x "$work/destdir/opt/classno/bin/classno"
-test -f "$work/destdir/opt/classno/share/man/man1/classno.1"
+test -f "$work/destdir/opt/classno/share/man/man1/classno.1.gz"
 
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/classno_*.deb)
-fields=$(dpkg-deb -f "$deb" Package Version Maintainer)
+fields=$(dpkg-deb -f "$deb" Package Version Maintainer Section Priority Depends)
 grep -q '^Package: classno$' <<<"$fields"
+grep -q '^Section: math$' <<<"$fields"
+grep -q '^Priority: optional$' <<<"$fields"
+grep -q '^Depends: .*libc6' <<<"$fields"
+if grep -q '^Maintainer: .*@localhost' <<<"$fields"; then
+  echo "the maintainer's address is on localhost"
+  exit 1
+fi
 dpkg-deb -x "$deb" "$work/root"
-test -f "$work/root/usr/share/man/man1/classno.1"
+doc="$work/root/usr/share/doc/classno"
+grep -q '^License: MIT$' "$doc/copyright"
+zcat "$doc/changelog.gz" | head -n 1 | grep -q "^classno ($(dpkg-deb -f "$deb" Version))"
+# Compressed without name or time stamp (gzip -n): the flags and time bytes
+# of the header are zero.
+test "$(od -An -tx1 -j3 -N5 "$work/root/usr/share/man/man1/classno.1.gz" | tr -d ' ')" = 0000000000
+zcat "$work/root/usr/share/man/man1/classno.1.gz" | cmp - "$source/doc/classno.1"
+
+if command -v lintian >/dev/null; then
+  # As root lintian adds a notice on standard error; only its tags count.
+  findings=$(lintian "$deb" 2>/dev/null || true)
+  if grep -q '^[EW]: ' <<<"$findings"; then
+    echo "lintian finds errors or warnings in the package:"
+    echo "$findings"
+    exit 1
+  fi
+else
+  echo "lintian is not installed: its check of the package is skipped"
+fi
 output=$(printf '23\n0\n' | "$work/root/usr/bin/classno" | LC_ALL=C tr -d '\r')
 LC_ALL=C grep -a -q '^input D = ' <<<"$output"
 LC_ALL=C grep -a -q $'^\x97\xde\x90\x94 = 3$' <<<"$output"

@@ -164,7 +164,8 @@ run_result run_program(const run_options& options) {
     return result;
 }
 
-pty_process start_on_pty(const std::vector<std::string>& arguments, const environment_changes& environment) {
+pty_process start_on_pty(const std::vector<std::string>& arguments, const environment_changes& environment,
+                         bool interrupt_ignored) {
     pty_process process;
     struct termios modes {};
     cfmakeraw(&modes);
@@ -177,7 +178,7 @@ pty_process start_on_pty(const std::vector<std::string>& arguments, const enviro
     std::vector<char*> argv = argv_of(program, arguments);
     process.pid = forkpty(&process.master, nullptr, &modes, nullptr);
     if (process.pid == 0) {
-        signal(SIGINT, SIG_DFL);
+        signal(SIGINT, interrupt_ignored ? SIG_IGN : SIG_DFL);
         change_environment(environment);
         execv(program.c_str(), argv.data());
         _exit(127);

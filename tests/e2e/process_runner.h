@@ -46,9 +46,11 @@ struct pty_process {
 };
 
 // The locale is C unless the test says otherwise, so that the terminal gets
-// the program's bytes as they stand.
+// the program's bytes as they stand. The interrupt starts at its default
+// action, or ignored as a background job of a script starts.
 pty_process start_on_pty(const std::vector<std::string>& arguments,
-                         const environment_changes& environment = {"LC_ALL=C"});
+                         const environment_changes& environment = {"LC_ALL=C"},
+                         bool interrupt_ignored = false);
 // Reads until `seen` ends with `text` or the time runs out; true if it does.
 bool read_until(pty_process& process, const std::string& text, double timeout_seconds);
 // Reads whatever arrives within `seconds`.
