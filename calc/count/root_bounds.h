@@ -24,28 +24,6 @@ constexpr std::uint32_t most_roots_mod_prime_power(std::uint32_t p, int k) {
     return k % 2 == 1 ? 2 * power(p, (k - 1) / 2) : power(p, k / 2);
 }
 
-// The most square roots of -D mod 4a over all D and all a <= a_limit: the
-// number of roots is multiplicative over the prime powers of 4a, and the
-// Chinese remainder theorem lets D reach the largest at every one at once.
-constexpr std::uint32_t most_roots_mod_4a(std::uint32_t a_limit) {
-    std::uint32_t most = 0;
-    for (std::uint32_t a = 1; a <= a_limit; ++a) {
-        std::uint32_t rest = 4 * a;
-        std::uint32_t roots = 1;
-        for (std::uint32_t p = 2; p * p <= rest; ++p) {
-            int k = 0;
-            while (rest % p == 0) {
-                rest /= p;
-                k++;
-            }
-            if (k > 0) roots *= most_roots_mod_prime_power(p, k);
-        }
-        if (rest > 1) roots *= most_roots_mod_prime_power(rest, 1);
-        if (roots > most) most = roots;
-    }
-    return most;
-}
-
 // The most roots of -D mod any prime power below 2^17: 361, mod 19^4 when
 // 19^4 divides D (the roots of x*x = 0 are the multiples of 19^2).
 constexpr std::uint32_t most_roots_mod_prime_power_below_2_17 = 361;
@@ -57,6 +35,12 @@ constexpr std::uint32_t most_roots_mod_prime_power_of_4a = 256;
 static_assert(most_roots_mod_prime_power(2, 16) == most_roots_mod_prime_power_of_4a);
 static_assert(std::uint32_t{4} * largest_first_coefficient < (std::uint32_t{1} << 17));
 
-// Reached at a = 26,136 = 2^3 * 3^3 * 11^2: 8 * 6 * 11 roots mod 4a.
+// The most square roots of -D mod 4a over all D and all a <= 26,754: the
+// number of roots is multiplicative over the prime powers of 4a, and the
+// Chinese remainder theorem lets one D reach the most at every one at once.
+// Reached at a = 26,136 = 2^3 * 3^3 * 11^2 (8 * 6 * 11 roots mod 4a); that
+// no other a has more is checked in tests/unit/root_bounds_test.cpp.
 constexpr std::uint32_t most_roots_of_minus_D_mod_4a = 528;
-static_assert(most_roots_mod_4a(largest_first_coefficient) == most_roots_of_minus_D_mod_4a);
+static_assert(most_roots_mod_prime_power(2, 5) * most_roots_mod_prime_power(3, 3) *
+                  most_roots_mod_prime_power(11, 2) ==
+              most_roots_of_minus_D_mod_4a);

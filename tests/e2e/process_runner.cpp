@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 
@@ -92,6 +93,7 @@ run_result run_program(const run_options& options) {
         place(options.in, 0, in_pipe[0]);
         place(options.out, 1, out_pipe[1]);
         place(options.err, 2, err_pipe[1]);
+        for (const std::string& entry : options.environment) putenv(const_cast<char*>(entry.c_str()));
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -17,6 +17,7 @@ struct run_options {
     std::string program;  // empty: the built classno
     std::vector<std::string> arguments;
     std::string input;  // written into the input pipe, which is then closed
+    std::vector<std::string> environment;  // "NAME=value" entries added for the program
     stream_target in, out, err;
     double timeout_seconds = 60;
 };
