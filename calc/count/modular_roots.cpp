@@ -142,7 +142,7 @@ std::uint64_t inverse_mod(std::uint64_t value, std::uint64_t modulus) {
 }
 
 std::uint32_t count_roots_mod_prime_power(std::uint32_t p, int k, std::uint32_t D) {
-    CLASSNO_ASSERT(p >= 2 && k >= 1 && D >= 1 && integer_power(p, k) <= UINT32_MAX);
+    CLASSNO_ASSERT(p >= 2 && k >= 1 && D >= 1);
     // D = p^s * u with p not dividing u (D >= 1, so s <= 31).
     int s = 0;
     std::uint32_t u = D;

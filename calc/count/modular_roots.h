@@ -22,8 +22,8 @@ std::uint64_t sqrt_mod_prime(std::uint64_t residue, const fast_modulus& modulus,
 // value and modulus, 2 <= modulus < 2^31.
 std::uint64_t inverse_mod(std::uint64_t value, std::uint64_t modulus);
 
-// The number of x mod p^k with x*x = -D (mod p^k), for any prime p, k >= 1,
-// p^k < 2^32 and D >= 1.
+// The number of x mod p^k with x*x = -D (mod p^k), for any prime p, k >= 1
+// and D >= 1 (it fits 32 bits: below p^(s/2 + 1) for p^s dividing D).
 std::uint32_t count_roots_mod_prime_power(std::uint32_t p, int k, std::uint32_t D);
 
 // Lists the x mod p^k with x*x = -D (mod p^k) into `roots`, which has room

@@ -1,16 +1,14 @@
 #include "calc/count/precondition.h"
 
 #if defined(CLASSNO_CHECK_PRECONDITIONS)
-#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
-#include "console/stream_buffer.h"
-#include "console/write_formatted.h"
-
+// Straight to the C library's standard error, past the program's streams
+// (which a test may have replaced by a fake): a developer's diagnostic, in
+// the sanitized build only.
 void report_failed_precondition(const char* condition, const char* file, int line) {
-    write_formatted(standard_error, "%s:%ld: precondition failed: %s\n", file, static_cast<std::int32_t>(line),
-                    condition);
-    write_out_buffer(standard_error);
+    std::fprintf(stderr, "%s:%d: precondition failed: %s\n", file, line, condition);
     std::abort();
 }
 #endif
