@@ -1,5 +1,6 @@
 #include "calc/time_stamp.h"
 
+#include "console/decimal_text.h"
 #include "console/write_formatted.h"
 
 namespace {
@@ -13,19 +14,10 @@ void put_abbreviation(const char* name, char*& at) {
     for (int i = 0; i < 3; ++i) *at++ = name[i];
 }
 
-// Two digits, or as many as the value has beyond them (a leap second, or a
-// year past 9999, still shows in full).
-void put_number(int value, int width, char*& at) {
-    char reversed[12];
-    int count = 0;
-    unsigned magnitude = value < 0 ? 0u : static_cast<unsigned>(value);
-    do {
-        reversed[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (count < width) reversed[count++] = '0';
-    while (count > 0) *at++ = reversed[--count];
-}
+// At least `width` digits, or as many as the value has beyond them (a leap
+// second, or a year past 9999, still shows in full); a negative field shows
+// as zeros.
+void put_number(int value, int width, char*& at) { at = put_decimal(value < 0 ? 0 : value, width, at); }
 }  // namespace
 
 void format_time_stamp(const calendar_fields& fields, char (&text)[time_stamp_capacity]) {

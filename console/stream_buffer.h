@@ -8,6 +8,9 @@
 // only when the handle is not a character device. No memory: unbuffered.
 void ensure_buffer(text_stream& stream);
 
+// Gives the buffer back; the next use takes one again.
+void release_buffer(text_stream& stream);
+
 // Output: one byte into the buffer (writing out a full block first) or
 // straight to the system. False when the system refused it.
 bool put_byte(text_stream& stream, unsigned char byte);
@@ -22,3 +25,6 @@ int take_raw_byte(text_stream& stream);
 
 // Input: hands the byte just taken back, so that the next take returns it.
 void hand_back_byte(text_stream& stream);
+
+// Input: how many bytes were read ahead from the system and not yet taken.
+std::size_t unread_byte_count(const text_stream& stream);

@@ -18,18 +18,6 @@ constinit text_stream standard_input = fresh_stream(0, stream_direction::read);
 constinit text_stream standard_output = fresh_stream(1, stream_direction::write);
 constinit text_stream standard_error = fresh_stream(2, stream_direction::write);
 
-namespace {
-
-void release_buffer(text_stream& stream) {
-    if (stream.storage != nullptr) sys_release(stream.storage);
-    stream.storage = nullptr;
-    stream.size = 0;
-    stream.position = 0;
-    stream.remaining = 0;
-    stream.set_up = false;
-}
-}  // namespace
-
 void set_up_standard_streams() {
     release_buffer(standard_input);
     release_buffer(standard_output);
@@ -42,7 +30,7 @@ void set_up_standard_streams() {
 void flush_standard_streams() {
     // Bytes read ahead but not consumed go back, so that a file given as
     // input is left just after the last byte the program took.
-    if (standard_input.set_up) sys_move_back(standard_input.handle, standard_input.remaining);
+    if (standard_input.storage != nullptr) sys_move_back(standard_input.handle, unread_byte_count(standard_input));
     write_out_buffer(standard_output);
     write_out_buffer(standard_error);
     release_buffer(standard_input);

@@ -1,5 +1,6 @@
-// The three standard text streams. One record holds a stream's whole state;
-// the routines around it are small free functions.
+// The three standard text streams. One record holds a stream's whole state:
+// where its storage starts and ends, and how far it has been read or
+// written; every routine around it is a few comparisons of those positions.
 #pragma once
 
 #include <cstddef>
@@ -13,14 +14,18 @@ struct text_stream {
     stream_direction direction;
     bool translates_text;  // "\n" out as CR LF; CR dropped and Ctrl-Z ends input
 
-    // The buffer is taken at the first use. `storage` stays nullptr while
-    // unbuffered; `single_byte` then serves input as a one-byte buffer.
-    bool set_up;
+    // The storage is taken at the first use; nullptr until then. Unbuffered,
+    // it is `single_byte`: one byte of room for input, none for output.
     unsigned char* storage;
-    std::size_t size;       // 0 while unbuffered
-    std::size_t position;   // input: next byte to deliver; output: bytes held
-    std::size_t remaining;  // input: bytes still to deliver; output: room left
+    unsigned char* storage_end;
     unsigned char single_byte;
+
+    // Input: the next byte to deliver, and the end of the bytes delivered
+    // by the system. Output: where the next byte goes, and the end of room.
+    unsigned char* read_position;
+    unsigned char* read_end;
+    unsigned char* write_position;
+    unsigned char* write_end;
 
     bool at_end;     // input has ended; never cleared
     bool has_error;  // a write failed; never cleared, later writes still try

@@ -1,11 +1,12 @@
 #include "calc/count/count.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "calc/count/fast_modulus.h"
 #include "calc/count/floor_sqrt.h"
 #include "calc/count/modular_roots.h"
+#include "calc/count/precondition.h"
+#include "calc/count/root_bounds.h"
 #include "calc/count/small_primes.h"
 
 // A reduced form (a, b, c) has 3a^2 <= D, so a <= a_limit = floor_sqrt(D / 3).
@@ -28,7 +29,8 @@
 //
 // Ranges: a <= 26,754 and 4a <= 107,016, so every residue is below 2^17 and
 // b^2 + D < 2^32. An a <= 26,754 has at most 5 distinct primes (2*3*5*7*11*13
-// = 30,030).
+// = 30,030), and -D has at most 528 square roots mod 4a (root_bounds.h): the
+// roots are listed into fixed arrays, and a count takes no memory.
 
 namespace {
 constexpr std::int32_t table_size = largest_first_coefficient + 1;
@@ -38,6 +40,11 @@ constexpr std::int32_t table_size = largest_first_coefficient + 1;
 constexpr int most_ramified_primes = 9;
 constexpr int most_exponent = 16;  // exponents in a <= 26,754 stay below 15 (2^15 > 26,754)
 constexpr int most_distinct_primes = 5;
+static_assert(2u * 3 * 5 * 7 * 11 * 13 > largest_first_coefficient);
+static_assert(std::uint64_t{3} * 5 * 7 * 11 * 13 * 17 * 19 * 23 * 29 > INT32_MAX);
+static_assert(1 << (most_exponent - 1) > largest_first_coefficient);
+// b^2 + D < 2^32 for |b| <= a <= 26,754 and D < 2^31.
+static_assert(std::uint64_t{largest_first_coefficient} * largest_first_coefficient + INT32_MAX <= UINT32_MAX);
 
 constexpr std::uint8_t inert = 0;
 constexpr std::uint8_t split = 2;           // 1 + (-D/p): the factor for every power
@@ -75,7 +82,12 @@ struct count_workspace {
     // low half. Another number there means not yet found in this count.
     std::uint64_t sqrt_of_minus_D[small_prime_count];
     std::uint32_t count_number;  // 1, 2, ...; wraps to 0 only after 2^32 counts
-    std::vector<std::uint32_t> roots, merged;
+
+    // The square roots of -D mod 4a for the a being visited, and the room
+    // where each next prime power's roots are merged in.
+    std::uint32_t roots[most_roots_of_minus_D_mod_4a];
+    std::uint32_t merged[most_roots_of_minus_D_mod_4a];
+    int root_count;
 };
 
 count_workspace& workspace() {
@@ -95,6 +107,7 @@ std::uint32_t local_factor(const count_workspace& space, std::uint32_t p, int k)
 // Marks p as ramified and fills its factors for every exponent:
 // N(2^(k+2)) / 2 for p = 2, N(p^k) otherwise.
 void add_ramified_prime(count_workspace& space, std::uint32_t p) {
+    CLASSNO_ASSERT(space.ramified_count < most_ramified_primes);
     int index = space.ramified_count++;
     space.ramified_primes[index] = static_cast<std::uint16_t>(p);
     space.prime_kind[p] = static_cast<std::uint8_t>(first_ramified + index);
@@ -142,12 +155,11 @@ std::uint64_t sqrt_of_minus_D_mod(count_workspace& space, std::uint32_t p) {
     return cached & 0xFFFFFFFFu;
 }
 
-// The square roots of -D mod 4a, each in [0, 4a), into space.roots.
+// The square roots of -D mod 4a, each in [0, 4a), into space.roots. Every
+// partial modulus is 4a' for a divisor a' of a, so no list outgrows 528.
 void list_roots_mod_4a(count_workspace& space, const factorization& factors) {
     const std::uint32_t D = space.D;
-    std::vector<std::uint32_t>& roots = space.roots;
-    std::vector<std::uint32_t>& merged = space.merged;
-    std::uint32_t part[512];
+    std::uint32_t part[most_roots_mod_prime_power_of_4a];
 
     // The power of 2 in 4a first, then each odd prime power.
     int twos = 2;
@@ -156,14 +168,18 @@ void list_roots_mod_4a(count_workspace& space, const factorization& factors) {
         twos += factors.parts[0].exponent;
         first_odd = 1;
     }
+    CLASSNO_ASSERT(count_roots_mod_prime_power(2, twos, D) <= most_roots_mod_prime_power_of_4a);
     int count = list_roots_mod_prime_power(2, twos, D, 0, part);
-    roots.assign(part, part + count);
+    std::copy(part, part + count, space.roots);
+    space.root_count = count;
     std::uint64_t modulus = std::uint64_t{1} << twos;
 
-    for (int f = first_odd; f < factors.count && !roots.empty(); ++f) {
+    for (int f = first_odd; f < factors.count && space.root_count > 0; ++f) {
         const prime_power& factor = factors.parts[f];
         std::uint64_t root_mod_p =
             is_ramified(space.prime_kind[factor.prime]) ? 0 : sqrt_of_minus_D_mod(space, factor.prime);
+        CLASSNO_ASSERT(count_roots_mod_prime_power(factor.prime, factor.exponent, D) <=
+                       most_roots_mod_prime_power_of_4a);
         count = list_roots_mod_prime_power(factor.prime, factor.exponent, D, root_mod_p, part);
 
         // x = x1 (mod modulus), x = x2 (mod q): x = x1 + modulus *
@@ -171,15 +187,18 @@ void list_roots_mod_4a(count_workspace& space, const factorization& factors) {
         const std::uint64_t q = factor.power;
         const fast_modulus by_q = make_fast_modulus(q);
         std::uint64_t inverse = inverse_mod(reduce(modulus, by_q), q);
-        merged.clear();
-        for (std::uint32_t x1 : roots) {
+        CLASSNO_ASSERT(space.root_count * count <= static_cast<int>(most_roots_of_minus_D_mod_4a));
+        int merged_count = 0;
+        for (int i = 0; i < space.root_count; ++i) {
+            std::uint32_t x1 = space.roots[i];
             std::uint64_t x1_reduced = reduce(x1, by_q);
             for (int j = 0; j < count; ++j) {
                 std::uint64_t steps = reduce((part[j] + q - x1_reduced) * inverse, by_q);
-                merged.push_back(static_cast<std::uint32_t>(x1 + modulus * steps));
+                space.merged[merged_count++] = static_cast<std::uint32_t>(x1 + modulus * steps);
             }
         }
-        roots.swap(merged);
+        std::copy(space.merged, space.merged + merged_count, space.roots);
+        space.root_count = merged_count;
         modulus *= q;
     }
 }
@@ -190,8 +209,8 @@ std::uint32_t count_from_all_roots(count_workspace& space, std::uint32_t a, cons
     std::int64_t twice_a = 2 * std::int64_t{a};
     std::int64_t four_a_squared = twice_a * twice_a;
     std::uint32_t forms = 0;
-    for (std::uint32_t root : space.roots) {
-        std::int64_t b = root;  // in [0, 4a): to b mod 2a in (-a, a]
+    for (int i = 0; i < space.root_count; ++i) {
+        std::int64_t b = space.roots[i];  // in [0, 4a): to b mod 2a in (-a, a]
         if (b >= twice_a) b -= twice_a;
         if (b > a) b -= twice_a;
         std::int64_t sum = b * b + space.D;  // = 4ac
@@ -272,6 +291,7 @@ void add_multiples(count_workspace& space, std::uint32_t m, std::uint32_t root_c
             a *= p;
             std::uint32_t count = root_count * local_factor(space, p, k);
             if (count == 0) break;  // once 0, 0 for every higher power too
+            CLASSNO_ASSERT(factors.count < most_distinct_primes);
             factors.parts[factors.count++] = prime_power{p, k, a / m};
             add_forms_of(space, a, count, factors);
             add_multiples(space, a, count, j + 1, factors);
@@ -295,6 +315,7 @@ void add_leaves(count_workspace& space, std::uint32_t m, std::uint32_t root_coun
     space.forms += std::int64_t{2} * root_count * split_inner;
 
     auto add_one = [&](std::uint32_t p) {
+        CLASSNO_ASSERT(factors.count < most_distinct_primes);
         factors.parts[factors.count++] = prime_power{p, 1, p};
         add_forms_of(space, m * p, root_count * local_factor(space, p, 1), factors);
         factors.count--;
@@ -311,6 +332,7 @@ void add_leaves(count_workspace& space, std::uint32_t m, std::uint32_t root_coun
 // The number of reduced forms of discriminant -D, for D >= 3 with D = 0 or
 // 3 (mod 4), exact for every D below 2^31.
 std::int32_t count_forms_of_discriminant(std::uint32_t D) {
+    CLASSNO_ASSERT(D >= 3 && D <= INT32_MAX && (D % 4 == 0 || D % 4 == 3));
     count_workspace& space = workspace();
     space.D = D;
     space.a_limit = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>(D / 3)));
@@ -345,7 +367,5 @@ std::int32_t count_reduced_forms_by_roots(std::int32_t D) {
 }
 
 std::size_t count_by_roots_memory_bytes() {
-    const count_workspace& space = workspace();
-    return sizeof(small_prime_table) + sizeof(count_workspace) +
-           (space.roots.capacity() + space.merged.capacity()) * sizeof(std::uint32_t);
+    return sizeof(small_prime_table) + sizeof(count_workspace);
 }

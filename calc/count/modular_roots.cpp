@@ -3,6 +3,8 @@
 #include <bit>
 
 #include "calc/count/fast_modulus.h"
+#include "calc/count/precondition.h"
+#include "calc/count/root_bounds.h"
 
 namespace {
 std::uint64_t power_mod(std::uint64_t base, std::uint64_t exponent, const fast_modulus& modulus) {
@@ -63,6 +65,7 @@ constexpr small_jacobi_table small_jacobi = make_small_jacobi_table();
 }  // namespace
 
 int jacobi_symbol(std::uint64_t value, std::uint64_t modulus) {
+    CLASSNO_ASSERT(modulus % 2 == 1 && modulus <= UINT32_MAX);
     // Euclid's form in 32 bits (every modulus here is below 2^17), with the
     // sign kept as a parity bit: the sign rules are data, not branches, as
     // they are unpredictable. It ends in a table once the modulus is small.
@@ -94,6 +97,7 @@ std::uint64_t tonelli_shanks_generator(std::uint64_t p) {
 std::uint64_t sqrt_mod_prime(std::uint64_t residue, const fast_modulus& modulus, std::uint64_t generator) {
     const std::uint64_t p = modulus.divisor;
     residue = reduce(residue, modulus);
+    CLASSNO_ASSERT(p % 2 == 1 && residue != 0);
     if (p % 4 == 3) return power_mod(residue, (p + 1) / 4, modulus);
     // Tonelli-Shanks: p - 1 = odd_part * 2^twos.
     int twos = std::countr_zero(p - 1);
@@ -119,6 +123,7 @@ std::uint64_t sqrt_mod_prime(std::uint64_t residue, const fast_modulus& modulus,
 
 std::uint64_t inverse_mod(std::uint64_t value, std::uint64_t modulus) {
     // Extended Euclid in 32 bits: both are below 2^17 here.
+    CLASSNO_ASSERT(modulus >= 2 && modulus < (std::uint64_t{1} << 31));
     std::int32_t old_r = static_cast<std::int32_t>(value % modulus);
     std::int32_t r = static_cast<std::int32_t>(modulus);
     std::int32_t old_s = 1, s = 0;
@@ -131,11 +136,13 @@ std::uint64_t inverse_mod(std::uint64_t value, std::uint64_t modulus) {
         old_s = s;
         s = next_s;
     }
+    CLASSNO_ASSERT(old_r == 1);  // coprime
     std::int32_t m = static_cast<std::int32_t>(modulus);
     return static_cast<std::uint64_t>(old_s < 0 ? old_s + m : old_s);
 }
 
 std::uint32_t count_roots_mod_prime_power(std::uint32_t p, int k, std::uint32_t D) {
+    CLASSNO_ASSERT(p >= 2 && k >= 1 && D >= 1);
     // D = p^s * u with p not dividing u (D >= 1, so s <= 31).
     int s = 0;
     std::uint32_t u = D;
@@ -163,8 +170,10 @@ std::uint32_t count_roots_mod_prime_power(std::uint32_t p, int k, std::uint32_t 
 
 int list_roots_mod_prime_power(std::uint32_t p, int k, std::uint32_t D,
                                std::uint64_t root_mod_p, std::uint32_t* roots) {
+    CLASSNO_ASSERT(p >= 2 && k >= 1 && D >= 1 && integer_power(p, k) < (std::uint64_t{1} << 17));
     std::uint64_t modulus = p;
     if (p != 2 && D % p != 0) {
+        CLASSNO_ASSERT(is_root(root_mod_p, D, p));
         // Hensel: the root mod p lifts to exactly one root mod each p^i.
         std::uint64_t x = root_mod_p;
         std::uint64_t inverse_of_2x = k > 1 ? inverse_mod(2 * x % p, p) : 0;
@@ -185,13 +194,14 @@ int list_roots_mod_prime_power(std::uint32_t p, int k, std::uint32_t D,
     int count = 1;
     for (int i = 1; i < k; ++i) {
         std::uint64_t next_modulus = modulus * p;
-        // No prime power below 2^17 has more than 256 roots of -D.
-        std::uint32_t lifted[512];
+        std::uint32_t lifted[most_roots_mod_prime_power_below_2_17];
         int lifted_count = 0;
         for (int r = 0; r < count; ++r) {
             for (std::uint64_t j = 0; j < p; ++j) {
                 std::uint64_t y = roots[r] + j * modulus;
-                if (is_root(y, D, next_modulus)) lifted[lifted_count++] = static_cast<std::uint32_t>(y);
+                if (!is_root(y, D, next_modulus)) continue;
+                CLASSNO_ASSERT(lifted_count < static_cast<int>(most_roots_mod_prime_power_below_2_17));
+                lifted[lifted_count++] = static_cast<std::uint32_t>(y);
             }
         }
         for (int r = 0; r < lifted_count; ++r) roots[r] = lifted[r];

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/read_long.h"
+#include "console/stream_buffer.h"
 #include "console/text_stream.h"
 #include "platform/fake_system.h"
 
@@ -84,7 +85,7 @@ struct reader_model {
 };
 
 std::size_t consumed_by_stream() {
-    return fake_system().input_offset - standard_input.remaining;
+    return fake_system().input_offset - unread_byte_count(standard_input);
 }
 }  // namespace
 

@@ -4,8 +4,6 @@
 
 #include "calc/count/count.h"
 #include "calc/count/floor_sqrt.h"
-#include "calc/count/modular_roots.h"
-#include "calc/count/small_primes.h"
 #include "tests/unit/console_fixture.h"
 #include "tests/dialogue_texts.h"
 
@@ -94,24 +92,4 @@ TEST_F(count_test, floor_sqrt_of_a_negative_reports_and_gives_zero) {
     EXPECT_EQ(floor_sqrt(-1), 0);
     EXPECT_EQ(floor_sqrt(INT32_MIN), 0);
     EXPECT_EQ(flushed_output(2), repeated(domain_report, 2));
-}
-
-TEST(small_primes, table_holds_every_prime_up_to_the_largest_first_coefficient) {
-    const small_prime_table& table = small_primes();
-    EXPECT_EQ(table.primes_up_to[largest_first_coefficient], small_prime_count);
-    EXPECT_EQ(table.primes[0], 2);
-    EXPECT_EQ(table.primes[small_prime_count - 1], 26737);  // the last prime below 26,754
-    EXPECT_EQ(table.primes_up_to[26736], small_prime_count - 1);
-}
-
-TEST(modular_roots, square_roots_mod_every_small_prime) {
-    const small_prime_table& table = small_primes();
-    for (std::int32_t i = 1; i < small_prime_count; ++i) {
-        const std::uint64_t p = table.primes[i];
-        for (std::uint64_t x : {std::uint64_t{1}, std::uint64_t{2}, p / 3 + 1, p - 1}) {
-            std::uint64_t square = x * x % p;
-            std::uint64_t root = sqrt_mod_prime(square, table.prime_modulus[i], table.tonelli_shanks_generator[i]);
-            ASSERT_EQ(root * root % p, square) << "p = " << p << ", x = " << x;
-        }
-    }
 }

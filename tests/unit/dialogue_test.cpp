@@ -1,87 +1,66 @@
+// The whole dialogue over the fake system layer, one row a case: the input,
+// the clock, and what standard output and standard error receive.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "calc/run_calculator.h"
-#include "tests/unit/console_fixture.h"
 #include "tests/dialogue_texts.h"
+#include "tests/unit/console_fixture.h"
 
 namespace {
-std::string counted(int class_number) { return counted_between("Sun Jan 05 09:03:07 1992", class_number); }
-}  // namespace
+const std::string stamp_1992 = "Sun Jan 05 09:03:07 1992";
+const std::string stamp_2000 = "Tue Feb 29 12:00:00 2000";
 
-class dialogue_test : public console_test {
-protected:
-    std::string run_with(const std::string& input) {
-        flush_standard_streams();
-        reset_fake_system();
-        set_up_standard_streams();
-        fake_system().input = input;
-        fake_system().clock_seconds = utc_seconds(1992, 1, 5, 9, 3, 7);
-        EXPECT_EQ(run_calculator(), 0);
-        return flushed_output(1);
-    }
+std::string counted(int class_number, const std::string& stamp = stamp_1992) {
+    return counted_between(stamp, class_number);
+}
+
+struct dialogue_case {
+    const char* name;
+    std::string input;
+    std::string out;
+    std::string err = "";
+    std::int64_t clock = utc_seconds(1992, 1, 5, 9, 3, 7);
 };
 
-TEST_F(dialogue_test, banner_is_44_bytes_on_the_wire) { EXPECT_EQ(banner_line.size(), 44u); }
+const std::vector<dialogue_case> dialogue_cases = {
+    {"zero at the first prompt ends at once", "0\n", prompt_cycle},
+    {"one count then zero", "23\n0\n", prompt_cycle + counted(3) + prompt_cycle},
+    {"every positive D gets a new cycle", "163\n1\n0\n",
+     prompt_cycle + counted(1) + prompt_cycle + counted(0) + prompt_cycle},
+    {"forms sharing a factor are counted", "12\n0\n", prompt_cycle + counted(2) + prompt_cycle},
+    {"negative D gets one full cycle and ends", "-5\n23\n", prompt_cycle + counted(0),
+     domain_report + domain_report},
+    {"minus one ends without a report", "-1\n", prompt_cycle + counted(0)},
+    {"empty input ends the dialogue", "", prompt_cycle},
+    {"input ending after digits", "12", prompt_cycle + counted(2) + prompt_cycle},
+    {"Ctrl-Z ends the dialogue", "23\x1A" "0\n", prompt_cycle + counted(3) + prompt_cycle},
+    {"refused token is dropped and the prompt comes again", "abc 23 0",
+     prompt_cycle + prompt_cycle + counted(3) + prompt_cycle},
+    {"letters after digits are the next refused token", "12abc 5\n0\n",
+     prompt_cycle + counted(2) + prompt_cycle + prompt_cycle + counted(1) + prompt_cycle},
+    {"sign and space are one refused prompt", "- 5\n0\n", prompt_cycle + prompt_cycle + counted(1) + prompt_cycle},
+    {"refused token at the end of input", "xyz", prompt_cycle + prompt_cycle},
+    {"counts are framed by their own clock readings", "23\n0\n",
+     prompt_cycle + counted(3, stamp_2000) + prompt_cycle, "", utc_seconds(2000, 2, 29, 12, 0, 0)},
+};
+}  // namespace
 
-TEST_F(dialogue_test, zero_at_the_first_prompt_ends_at_once) {
-    EXPECT_EQ(run_with("0\n"), prompt_cycle);
-}
+class dialogue_test : public console_test {};
 
-TEST_F(dialogue_test, one_count_then_zero) {
-    EXPECT_EQ(run_with("23\n0\n"), prompt_cycle + counted(3) + prompt_cycle);
-    EXPECT_EQ(fake_system().output[2], "");
-}
-
-TEST_F(dialogue_test, every_positive_D_gets_a_new_cycle) {
-    EXPECT_EQ(run_with("163\n1\n0\n"),
-              prompt_cycle + counted(1) + prompt_cycle + counted(0) + prompt_cycle);
-}
-
-TEST_F(dialogue_test, forms_sharing_a_factor_are_counted) {
-    EXPECT_EQ(run_with("12\n0\n"), prompt_cycle + counted(2) + prompt_cycle);
-}
-
-TEST_F(dialogue_test, negative_D_gets_one_full_cycle_and_ends) {
-    EXPECT_EQ(run_with("-5\n23\n"), prompt_cycle + counted(0));
-    EXPECT_EQ(flushed_output(2), domain_report + domain_report);
-}
-
-TEST_F(dialogue_test, minus_one_ends_without_a_report) {
-    EXPECT_EQ(run_with("-1\n"), prompt_cycle + counted(0));
-    EXPECT_EQ(flushed_output(2), "");
-}
-
-TEST_F(dialogue_test, end_of_input_ends_the_dialogue) {
-    EXPECT_EQ(run_with(""), prompt_cycle);
-    EXPECT_EQ(run_with("12"), prompt_cycle + counted(2) + prompt_cycle);
-}
-
-TEST_F(dialogue_test, ctrl_z_ends_the_dialogue) {
-    EXPECT_EQ(run_with("23\x1A" "0\n"), prompt_cycle + counted(3) + prompt_cycle);
-}
-
-TEST_F(dialogue_test, refused_token_is_dropped_and_the_prompt_comes_again) {
-    EXPECT_EQ(run_with("abc 23 0"), prompt_cycle + prompt_cycle + counted(3) + prompt_cycle);
-}
-
-TEST_F(dialogue_test, letters_after_digits_are_the_next_refused_token) {
-    EXPECT_EQ(run_with("12abc 5\n0\n"),
-              prompt_cycle + counted(2) + prompt_cycle + prompt_cycle + counted(1) + prompt_cycle);
-}
-
-TEST_F(dialogue_test, sign_and_space_are_one_refused_prompt) {
-    EXPECT_EQ(run_with("- 5\n0\n"), prompt_cycle + prompt_cycle + counted(1) + prompt_cycle);
-}
-
-TEST_F(dialogue_test, refused_token_at_the_end_of_input) {
-    EXPECT_EQ(run_with("xyz"), prompt_cycle + prompt_cycle);
-}
-
-TEST_F(dialogue_test, counts_are_framed_by_their_own_clock_readings) {
-    fake_system().input = "23\n0\n";
-    fake_system().clock_seconds = utc_seconds(2000, 2, 29, 12, 0, 0);
-    run_calculator();
-    std::string out = flushed_output(1);
-    EXPECT_NE(out.find("Tue Feb 29 12:00:00 2000\r\n\r\nTue Feb 29 12:00:00 2000\r\n\r\n"),
-              std::string::npos);
+TEST_F(dialogue_test, table) {
+    for (const dialogue_case& row : dialogue_cases) {
+        SCOPED_TRACE(row.name);
+        reset_fake_system();
+        set_up_standard_streams();
+        fake_system().input = row.input;
+        fake_system().clock_seconds = row.clock;
+        EXPECT_EQ(run_calculator(), 0);
+        const std::string out = flushed_output(1);
+        EXPECT_EQ(out, row.out);
+        EXPECT_EQ(fake_system().output[2], row.err);
+        // The banner line is 44 bytes on the wire: 42 and its CR LF.
+        EXPECT_EQ(out.find("\r\n"), 42u);
+    }
 }

@@ -22,11 +22,13 @@ const std::vector<stamp_case> stamp_cases = {
     {utc_seconds(2038, 1, 19, 3, 14, 8), "Tue Jan 19 03:14:08 2038"},
     {utc_seconds(2040, 2, 29, 0, 0, 0), "Wed Feb 29 00:00:00 2040"},
     {utc_seconds(2026, 11, 30, 18, 45, 10), "Mon Nov 30 18:45:10 2026"},
+    {utc_seconds(2026, 12, 20, 0, 0, 9), "Sun Dec 20 00:00:09 2026"},
 };
 }  // namespace
 
 class time_stamp_test : public console_test {};
 
+// Two stamps in one second, as around a quick count, are the same line.
 TEST_F(time_stamp_test, stamp_line_and_empty_line) {
     for (const stamp_case& row : stamp_cases) {
         SCOPED_TRACE(row.line);
@@ -34,17 +36,10 @@ TEST_F(time_stamp_test, stamp_line_and_empty_line) {
         set_up_standard_streams();
         fake_system().clock_seconds = row.reading;
         EXPECT_EQ(print_time_stamp(), 0);
-        EXPECT_EQ(flushed_output(1), std::string(row.line) + "\r\n\r\n");
+        EXPECT_EQ(print_time_stamp(), 0);
+        const std::string stamp_lines = std::string(row.line) + "\r\n\r\n";
+        EXPECT_EQ(flushed_output(1), stamp_lines + stamp_lines);
     }
-}
-
-TEST_F(time_stamp_test, two_stamps_in_one_second_are_identical) {
-    fake_system().clock_seconds = utc_seconds(2026, 12, 20, 0, 0, 9);
-    print_time_stamp();
-    print_time_stamp();
-    std::string out = flushed_output(1);
-    ASSERT_EQ(out.size(), 56u);
-    EXPECT_EQ(out.substr(0, 28), out.substr(28));
 }
 
 TEST_F(time_stamp_test, every_name_abbreviates_to_three_letters) {
