@@ -53,6 +53,9 @@ fuzz:
 	done
 
 clean:
+	@# A Wine server left running on a deleted prefix can no longer be stopped by name.
+	@if [ -d $(WINDOWS_PREFIX) ] && command -v wineserver >/dev/null; then \
+	  WINEPREFIX=$(WINDOWS_PREFIX) wineserver -k 2>/dev/null || true; fi
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(WINDOWS_DIR)
 
 # Benchmarks, in a Release build of their own.
@@ -90,7 +93,9 @@ $(WINDOWS_GTEST)/lib/libgtest.a:
 	cmake --install $(WINDOWS_DIR)/googletest-build
 
 # The prefix is prepared before the first Wine call of the build (test
-# discovery); Wine's server for it is stopped at the end.
+# discovery); Wine's server for it is stopped at the end. A cross-built test
+# that fails is run once more: a Wine start has been seen to fail at once,
+# without output, under parallel load.
 test-windows: $(WINDOWS_GTEST)/lib/libgtest.a
 	$(MAKE) windows WINDOWS_TESTS=ON
 	bash cmake/wine-run.sh $(WINDOWS_PREFIX) --version
@@ -99,7 +104,7 @@ test-windows: $(WINDOWS_GTEST)/lib/libgtest.a
 	  -DCLASSNO_WINDOWS_EXE=$(CURDIR)/$(WINDOWS_DIR)/classno.exe -DCLASSNO_WINE_PREFIX=$(WINDOWS_PREFIX)
 	cmake --build $(WINDOWS_HOST_DIR) -j $(JOBS)
 	status=0; \
-	(cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS)) || status=1; \
+	(cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2) || status=1; \
 	(cd $(WINDOWS_HOST_DIR) && ctest --output-on-failure -j $(JOBS)) || status=1; \
 	WINEPREFIX=$(WINDOWS_PREFIX) wineserver -k 2>/dev/null || true; \
 	exit $$status

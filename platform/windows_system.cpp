@@ -165,9 +165,9 @@ std::int64_t sys_clock_seconds() {
 }
 
 calendar_fields sys_local_time(std::int64_t seconds) {
-    // FILETIME starts in 1601 and SYSTEMTIME ends in 30827.
+    // FILETIME starts in 1601; FileTimeToSystemTime takes ticks below 2^63.
     constexpr std::int64_t first = -seconds_from_1601_to_1970;
-    constexpr std::int64_t last = 910692730085 - seconds_from_1601_to_1970;
+    constexpr std::int64_t last = INT64_MAX / ticks_per_second - seconds_from_1601_to_1970;
     if (seconds < first) seconds = first;
     if (seconds > last) seconds = last;
     std::uint64_t ticks = static_cast<std::uint64_t>(seconds + seconds_from_1601_to_1970) * ticks_per_second;
@@ -176,8 +176,7 @@ calendar_fields sys_local_time(std::int64_t seconds) {
     reading.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
     SYSTEMTIME utc{}, local{};
     FileTimeToSystemTime(&reading, &utc);
-    TIME_ZONE_INFORMATION zone = zone_at_start;
-    if (!SystemTimeToTzSpecificLocalTime(&zone, &utc, &local)) local = utc;
+    if (!SystemTimeToTzSpecificLocalTime(&zone_at_start, &utc, &local)) local = utc;
     return calendar_fields{local.wYear,   local.wMonth - 1, local.wDay,      local.wHour,
                            local.wMinute, local.wSecond,    local.wDayOfWeek};
 }
