@@ -53,7 +53,10 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(WEB_DIR)
+	@# A Wine server left running on a deleted prefix can no longer be stopped by name.
+	@if [ -d $(WINDOWS_PREFIX) ] && command -v wineserver >/dev/null; then \
+	  WINEPREFIX=$(WINDOWS_PREFIX) wineserver -k 2>/dev/null || true; fi
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(WEB_DIR) $(WINDOWS_DIR)
 
 # Benchmarks, in a Release build of their own.
 BENCH_DIR ?= build-bench
@@ -62,6 +65,55 @@ bench:
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	./$(BENCH_DIR)/bench/count_bench $(BENCH_ARGS)
 	./$(BENCH_DIR)/bench/memory_bench
+
+# Windows: a MinGW-w64 cross build in $(WINDOWS_DIR) (build-windows/classno.exe),
+# tested under Wine: the portable and platform tests cross-built and run
+# through CTest's emulator, the end-to-end tests from a host build beside it.
+# Each target installs what it needs when it is missing (cmake/windows-tools.sh).
+WINDOWS_DIR ?= build-windows
+WINDOWS_TESTS ?= OFF
+WINDOWS_TOOLCHAIN = $(CURDIR)/cmake/mingw-w64-x86_64.cmake
+WINDOWS_GTEST = $(CURDIR)/$(WINDOWS_DIR)/googletest
+WINDOWS_HOST_DIR = $(WINDOWS_DIR)/host
+WINDOWS_PREFIX = $(CURDIR)/$(WINDOWS_DIR)/wine-prefix
+.PHONY: windows test-windows package-windows
+
+windows:
+	bash cmake/windows-tools.sh $(if $(filter ON,$(WINDOWS_TESTS)),test,build)
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
+	  -DCLASSNO_TESTS=$(WINDOWS_TESTS) -DCMAKE_FIND_ROOT_PATH=$(WINDOWS_GTEST)
+	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target classno
+
+# GoogleTest from Debian's sources, built with the cross compiler.
+$(WINDOWS_GTEST)/lib/libgtest.a:
+	bash cmake/windows-tools.sh test
+	cmake -S /usr/src/googletest -B $(WINDOWS_DIR)/googletest-build -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) \
+	  -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX=$(WINDOWS_GTEST)
+	cmake --build $(WINDOWS_DIR)/googletest-build -j $(JOBS)
+	cmake --install $(WINDOWS_DIR)/googletest-build
+
+# The prefix is prepared before the first Wine call of the build (test
+# discovery); Wine's server for it is stopped at the end. A cross-built test
+# that fails is run once more: a Wine start has been seen to fail at once,
+# without output, under parallel load.
+test-windows: $(WINDOWS_GTEST)/lib/libgtest.a
+	$(MAKE) windows WINDOWS_TESTS=ON
+	bash cmake/wine-run.sh $(WINDOWS_PREFIX) --version
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+	cmake -S . -B $(WINDOWS_HOST_DIR) -DCMAKE_BUILD_TYPE=Release -DCLASSNO_TESTS=OFF \
+	  -DCLASSNO_WINDOWS_EXE=$(CURDIR)/$(WINDOWS_DIR)/classno.exe -DCLASSNO_WINE_PREFIX=$(WINDOWS_PREFIX)
+	cmake --build $(WINDOWS_HOST_DIR) -j $(JOBS)
+	status=0; \
+	(cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2) || status=1; \
+	(cd $(WINDOWS_HOST_DIR) && ctest --output-on-failure -j $(JOBS)) || status=1; \
+	WINEPREFIX=$(WINDOWS_PREFIX) wineserver -k 2>/dev/null || true; \
+	exit $$status
+
+# build-windows/classno-1.0.0-win64.zip
+package-windows:
+	bash cmake/windows-tools.sh package
+	$(MAKE) windows
+	cd $(WINDOWS_DIR) && cpack -G ZIP
 
 # The web page: the program built with emscripten beside the page around it
 # (web/), a static site in $(WEB_SITE). `make serve-web` serves it on

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 
 #include "platform/system.h"
 
@@ -73,12 +72,24 @@ void sys_release(unsigned char* bytes) {
 
 std::int64_t sys_clock_seconds() { return state.clock_seconds; }
 
+// Civil from days, the inverse of utc_seconds: plain arithmetic, so the fake
+// gives the same fields on every platform's C library.
 calendar_fields sys_local_time(std::int64_t seconds) {
-    std::time_t reading = static_cast<std::time_t>(seconds);
-    struct tm utc {};
-    gmtime_r(&reading, &utc);
-    return calendar_fields{utc.tm_year + 1900, utc.tm_mon, utc.tm_mday, utc.tm_hour,
-                           utc.tm_min,         utc.tm_sec, utc.tm_wday};
+    std::int64_t days = (seconds >= 0 ? seconds : seconds - 86399) / 86400;
+    std::int64_t second_of_day = seconds - days * 86400;
+    int weekday = static_cast<int>((days % 7 + 11) % 7);  // 1970-01-01 was a Thursday
+    days += 719468;
+    std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    std::int64_t day_of_era = days - era * 146097;
+    std::int64_t year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    std::int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    std::int64_t shifted_month = (5 * day_of_year + 2) / 153;  // 0 = March
+    int day = static_cast<int>(day_of_year - (153 * shifted_month + 2) / 5 + 1);
+    int month = static_cast<int>(shifted_month < 10 ? shifted_month + 2 : shifted_month - 10);
+    int year = static_cast<int>(year_of_era + era * 400 + (month <= 1));
+    return calendar_fields{year, month, day, static_cast<int>(second_of_day / 3600),
+                           static_cast<int>(second_of_day / 60 % 60), static_cast<int>(second_of_day % 60),
+                           weekday};
 }
 
 void sys_exit_on_interrupt(int status) { state.interrupt_status = status; }

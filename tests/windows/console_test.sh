@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# classno.exe in Wine's console on a terminal (tmux, LANG=C.UTF-8). Wine
+# re-renders its screen with escape sequences, so the test reads the
+# rendered screen: the prompt before any input, the banner in Japanese
+# whatever the console's code page, the count of 23, Ctrl-C and status 1.
+#   console_test.sh WINE_RUN PREFIX CLASSNO_EXE
+set -euo pipefail
+wine_run=$1 prefix=$2 exe=$3
+export LANG=C.UTF-8
+socket=classno-console-$$
+work=$(mktemp -d)
+cleanup() {
+    tmux -L "$socket" kill-server 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+tmux -u -L "$socket" -f /dev/null new-session -d -x 100 -y 40 \
+    "'$wine_run' '$prefix' '$exe'; echo \$? > '$work/status'; sleep 60"
+
+screen() { tmux -L "$socket" capture-pane -p -J; }
+fail() {
+    echo "FAIL: $1; the screen:"
+    screen
+    exit 1
+}
+wait_for() {
+    for _ in $(seq 300); do
+        if screen | grep -qF "$1"; then return 0; fi
+        sleep 0.1
+    done
+    fail "never shown: $1"
+}
+
+wait_for 'input D ='  # capture-pane drops trailing blanks
+screen | grep -qF '虚二次体の類数計算 V6.66 ( by T.Brovil )' || fail "no banner"
+if screen | grep -qF '類数 = '; then fail "a count before any input"; fi
+
+tmux -L "$socket" send-keys 23 Enter
+wait_for '類数 = 3'
+[ "$(screen | grep -cF 'input D =')" -eq 2 ] || fail "not two prompts after one count"
+
+tmux -L "$socket" send-keys C-c
+for _ in $(seq 200); do
+    [ -s "$work/status" ] && break
+    sleep 0.1
+done
+[ -s "$work/status" ] || fail "still running after Ctrl-C"
+status=$(cat "$work/status")
+[ "$status" = 1 ] || fail "status $status after Ctrl-C"
+echo "console: prompt, banner, count and Ctrl-C as expected"

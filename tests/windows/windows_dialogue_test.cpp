@@ -1,0 +1,178 @@
+// classno.exe under Wine through pipes and files: the same bytes as the
+// Linux build, with the same expected texts.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <thread>
+
+#include "tests/windows/wine_helpers.h"
+
+namespace {
+struct dialogue_case {
+    const char* name;
+    std::string input;
+    std::string out;
+    std::string err;
+};
+
+const std::string twice = domain_report + domain_report;
+
+const dialogue_case dialogue_cases[] = {
+    {"one count then 0", "23\n0\n", prompt_cycle + counted(3) + prompt_cycle, ""},
+    {"0 first", "0\n", prompt_cycle, ""},
+    {"no input", "", prompt_cycle, ""},
+    {"negative D reports and ends", "-5\n7\n", prompt_cycle + counted(0), twice},
+    {"refused token gets a new prompt", "abc 23\n0\n", prompt_cycle + prompt_cycle + counted(3) + prompt_cycle, ""},
+    {"input ends right after digits", "12", prompt_cycle + counted(2) + prompt_cycle, ""},
+    {"Ctrl-Z in the middle of a number", "12\x1A" "34\n0\n", prompt_cycle + counted(2) + prompt_cycle, ""},
+    {"CR LF line ends", "23\r\n47\r\n0\r\n", prompt_cycle + counted(3) + prompt_cycle + counted(5) + prompt_cycle, ""},
+    {"CR-only line ends join the digits", "23\r0\r", prompt_cycle + counted(4) + prompt_cycle, ""},
+    {"NUL, 0xFF and Shift-JIS bytes are refused tokens",
+     std::string("\0 23\n\xFF\x82\xA0 0\n", sizeof "\0 23\n\xFF\x82\xA0 0\n" - 1),
+     prompt_cycle + prompt_cycle + counted(3) + prompt_cycle + prompt_cycle, ""},
+    {"4294967301 is 5", "4294967301\n0\n", prompt_cycle + counted(1) + prompt_cycle, ""},
+    {"99999999999 is 1215752191", "99999999999\n0\n", prompt_cycle + counted(25265) + prompt_cycle, ""},
+    {"2147483648 is -2147483648", "2147483648\n0\n", prompt_cycle + counted(0), twice},
+    {"-2147483649 is 2147483647", "-2147483649\n0\n", prompt_cycle + counted(19865) + prompt_cycle, ""},
+    // 65,535 ones make -954,437,177 modulo 2^32: negative, so it ends there.
+    {"a run of 70,000 digits", std::string(70000, '1') + "\n0\n", prompt_cycle + counted(0), twice},
+};
+
+run_result run_dialogue(const dialogue_case& row, bool from_file) {
+    run_options options = under_wine();
+    if (!from_file) {
+        options.input = row.input;
+        return run_program(options);
+    }
+    temporary_file input(row.input);
+    options.in = {stream_target::file, input.path};
+    return run_program(options);
+}
+}  // namespace
+
+TEST(windows_dialogue, through_a_pipe_and_from_a_file_byte_for_byte) {
+    for (const dialogue_case& row : dialogue_cases) {
+        for (bool from_file : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (from_file ? ", input from a file" : ", input through a pipe"));
+            run_result result = run_dialogue(row, from_file);
+            expect_normal_end(result);
+            EXPECT_EQ(mask_time_stamps(result.out), row.out);
+            EXPECT_EQ(result.err, row.err);
+        }
+    }
+}
+
+TEST(windows_dialogue, arguments_change_nothing) {
+    run_options options = under_wine({"-h", "--version", "x y", "0"});
+    options.input = "23\n-4\n";
+    run_result result = run_program(options);
+    expect_normal_end(result);
+    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(3) + prompt_cycle + counted(0));
+}
+
+TEST(windows_dialogue, file_output_is_complete_at_the_normal_end) {
+    temporary_file output;
+    run_options options = under_wine();
+    std::string expected;
+    for (int i = 0; i < 40; ++i) {
+        options.input += "47\n";
+        expected += prompt_cycle + counted(5);
+    }
+    options.input += "0\n";
+    expected += prompt_cycle;
+    options.out = {stream_target::file, output.path};
+    expect_normal_end(run_program(options));
+    EXPECT_EQ(mask_time_stamps(output.contents()), expected);
+}
+
+TEST(windows_dialogue, standard_input_is_left_after_the_last_consumed_byte) {
+    temporary_file input("23\n0\nthe rest\n");
+    run_options options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c", "(" + wine_command_line() + "; printf '|'; cat) < \"$0\"", input.path};
+    run_result result = run_program(options);
+    expect_normal_end(result);
+    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(3) + prompt_cycle + "|\nthe rest\n");
+}
+
+TEST(windows_dialogue, file_output_grows_in_whole_blocks_and_an_interrupt_keeps_only_them) {
+    // 23 costs 126 bytes a cycle: the ninth count fills the first block.
+    const std::string stamp = "Sun Jan 05 09:03:07 1992";
+    const long cycle_size = static_cast<long>((prompt_cycle + counted_between(stamp, 3)).size());
+    temporary_file output;
+    int to_child[2];
+    ASSERT_EQ(pipe(to_child), 0);
+    int output_file = open(output.path.c_str(), O_WRONLY | O_TRUNC);
+    pid_t pid = start_under_wine(to_child[0], output_file);
+    close(output_file);
+    close(to_child[0]);
+
+    auto file_size = [&] {
+        struct stat file_status {};
+        stat(output.path.c_str(), &file_status);
+        return static_cast<long>(file_status.st_size);
+    };
+    // Fed one number at a time: the file is empty or one whole block, never between.
+    for (int cycle = 1; cycle <= 10; ++cycle) {
+        ASSERT_EQ(write(to_child[1], "23\n", 3), 3);
+        long written_so_far = cycle * cycle_size + static_cast<long>(prompt_cycle.size());
+        long expected_size = written_so_far / 1024 * 1024;
+        long size = file_size();
+        for (int tries = 0; tries < 500 && size != expected_size; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            size = file_size();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(file_size(), expected_size) << "after count " << cycle;
+    }
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(to_child[1]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+
+    std::string expected;
+    for (int i = 0; i < 10; ++i) expected += prompt_cycle + counted(3);
+    expected += prompt_cycle;
+    for (std::size_t at; (at = expected.find("<stamp>")) != std::string::npos;) {
+        expected.replace(at, 7, stamp);
+    }
+    std::string written = output.contents();
+    ASSERT_EQ(written.size(), 1024u);
+    EXPECT_EQ(mask_time_stamps(written), mask_time_stamps(expected.substr(0, 1024)));
+}
+
+TEST(windows_dialogue, counts_of_200_fixed_seed_D_equal_the_linux_build) {
+    // Log-uniform over 1 .. 2^31 - 1, so that every method of the count and
+    // both the 32-bit and the 64-bit ranges are met.
+    std::mt19937_64 generator(20261220);
+    std::uniform_real_distribution<double> exponent(0.0, 31.0);
+    std::string input;
+    for (int i = 0; i < 200; ++i) {
+        std::int64_t d = static_cast<std::int64_t>(std::exp2(exponent(generator)));
+        if (d < 1) d = 1;
+        if (d > 2147483647) d = 2147483647;
+        input += std::to_string(d) + "\n";
+    }
+    input += "2147483647\n1610634747\n1610634748\n0\n";
+    run_options linux_options;
+    linux_options.input = input;
+    run_result on_linux = run_program(linux_options);
+    run_options windows_options = under_wine();
+    windows_options.input = input;
+    run_result on_windows = run_program(windows_options);
+    expect_normal_end(on_linux);
+    expect_normal_end(on_windows);
+    EXPECT_GT(on_linux.out.size(), 200 * prompt_cycle.size());
+    EXPECT_EQ(mask_time_stamps(on_windows.out), mask_time_stamps(on_linux.out));
+}
