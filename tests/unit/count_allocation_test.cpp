@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#ifdef _WIN32
+#include <malloc.h>
+#endif
 #include <new>
 #include <random>
 #include <vector>
@@ -31,9 +34,21 @@ void* take_memory(std::size_t size) {
 void* take_aligned_memory(std::size_t size, std::align_val_t alignment) {
     if (counting) heap_requests++;
     std::size_t align = static_cast<std::size_t>(alignment);
+#ifdef _WIN32
+    void* memory = _aligned_malloc(size != 0 ? size : 1, align);  // no aligned_alloc there
+#else
     void* memory = std::aligned_alloc(align, (size + align - 1) / align * align);
+#endif
     if (memory == nullptr) throw std::bad_alloc();
     return memory;
+}
+
+void release_aligned_memory(void* memory) {
+#ifdef _WIN32
+    _aligned_free(memory);
+#else
+    std::free(memory);
+#endif
 }
 }  // namespace
 
@@ -53,10 +68,10 @@ void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { release_aligned_memory(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { release_aligned_memory(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { release_aligned_memory(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { release_aligned_memory(memory); }
 
 namespace {
 struct counted_run {
