@@ -64,18 +64,7 @@ TEST(e2e_dialogue, arguments_change_nothing) {
 }
 
 TEST(e2e_dialogue, file_output_is_complete_at_the_normal_end) {
-    temporary_file output;
-    run_options options;
-    std::string expected;
-    for (int i = 0; i < 40; ++i) {
-        options.input += "47\n";
-        expected += prompt_cycle + counted(5);
-    }
-    options.input += "0\n";
-    expected += prompt_cycle;
-    options.out = {stream_target::file, output.path};
-    expect_normal_end(run_program(options));
-    EXPECT_EQ(mask_time_stamps(output.contents()), expected);
+    expect_file_output_complete_at_the_normal_end(run_options{});
 }
 
 TEST(e2e_dialogue, standard_input_is_left_after_the_last_consumed_byte) {

@@ -25,3 +25,17 @@ std::string temporary_file::contents() const {
     all << file.rdbuf();
     return all.str();
 }
+
+void expect_file_output_complete_at_the_normal_end(run_options options) {
+    temporary_file output;
+    std::string expected;
+    for (int i = 0; i < 40; ++i) {
+        options.input += "47\n";
+        expected += prompt_cycle + counted(5);
+    }
+    options.input += "0\n";
+    expected += prompt_cycle;
+    options.out = {stream_target::file, output.path};
+    expect_normal_end(run_program(options));
+    EXPECT_EQ(mask_time_stamps(output.contents()), expected);
+}

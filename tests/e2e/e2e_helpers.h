@@ -23,6 +23,11 @@ inline run_result run_with_input(const std::string& input) {
     return run_program(options);
 }
 
+// Forty counts and a 0 with standard output to a file: the file holds the
+// whole dialogue once the program has ended normally. `options` names the
+// program to run.
+void expect_file_output_complete_at_the_normal_end(run_options options);
+
 // A temporary file that is removed again.
 struct temporary_file {
     std::string path;

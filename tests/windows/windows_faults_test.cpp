@@ -41,8 +41,12 @@ TEST(windows_faults, refused_handles_end_the_dialogue_normally) {
         options.err = row.err;
         run_result result = run_program(options);
         expect_normal_end(result);
-        if (row.out.kind == stream_target::pipe) EXPECT_EQ(mask_time_stamps(result.out), row.expected_out);
-        if (row.err.kind == stream_target::pipe) EXPECT_EQ(result.err, "");
+        if (row.out.kind == stream_target::pipe) {
+            EXPECT_EQ(mask_time_stamps(result.out), row.expected_out);
+        }
+        if (row.err.kind == stream_target::pipe) {
+            EXPECT_EQ(result.err, "");
+        }
     }
 }
 
