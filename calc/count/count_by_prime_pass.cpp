@@ -1,0 +1,167 @@
+#include "calc/count/count.h"
+
+#include <algorithm>
+
+#include "calc/count/floor_sqrt.h"
+#include "calc/count/modular_roots.h"
+#include "calc/count/pass_workspace.h"
+#include "calc/count/prime_lanes.h"
+#include "calc/count/prime_pass.h"
+#include "calc/count/shell_forms.h"
+#include "calc/count/small_primes.h"
+
+// The same count as the root count (count_by_roots.cpp), a <= a_limit =
+// floor_sqrt(D / 3): each a with 4a^2 < D contributes its root count
+//     root_count(a) = N(2^(e+2)) / 2 * product of N(p^k)
+// (N(m) the square roots of -D mod m, a = 2^e * prime powers p^k), which is
+// 0 once a has an inert prime; the walk visits only the a built from split
+// and ramified primes. The a with 4a^2 >= D are counted by shell_forms.
+//
+// What differs: the kinds and roots of all primes come from one prime pass
+// (prime_pass.h) instead of a Jacobi symbol and a Tonelli-Shanks search
+// each, and the shell steps through the root classes of one prime power.
+
+namespace {
+pass_workspace& workspace() {
+    static pass_workspace space;
+    return space;
+}
+
+// Marks the prime of `index` as ramified and fills its factors for every
+// exponent: N(2^(k+2)) / 2 for p = 2, N(p^k) otherwise.
+void add_ramified_prime(pass_workspace& space, std::uint32_t index) {
+    const std::uint32_t p = small_primes().primes[index];
+    const int place = space.ramified_count++;
+    space.ramified_index[place] = static_cast<std::uint16_t>(index);
+    space.symbols.kind[index] = static_cast<std::uint8_t>(kind_first_ramified + place);
+    space.ramified_factor[place][0] = 1;
+    for (int k = 1; k <= pass_most_exponent; ++k) {
+        space.ramified_factor[place][k] = p == 2 ? count_roots_mod_prime_power(2, k + 2, space.D) / 2
+                                                 : count_roots_mod_prime_power(p, k, space.D);
+    }
+}
+
+// From the pass's kinds: the ramified factors, the usable primes and the
+// running count of split primes, for every prime up to a_limit.
+void set_up_primes(pass_workspace& space) {
+    const small_prime_table& table = small_primes();
+    run_prime_pass(space.D, space.a_limit, space.symbols);
+    space.ramified_count = 0;
+    add_ramified_prime(space, 0);
+    space.usable[0] = 0;
+    space.usable_count = 1;
+    space.split_among_first[0] = 0;
+    space.split_among_first[1] = 0;
+    const std::uint32_t prime_count = table.primes_up_to[space.a_limit];
+    std::uint8_t* const kind = space.symbols.kind;
+    for (std::uint32_t i = 1; i < prime_count; ++i) {
+        if (kind[i] == pass_ramified) add_ramified_prime(space, i);
+        // Written every time, kept only when usable: no branch to mispredict.
+        space.usable[space.usable_count] = static_cast<std::uint16_t>(i);
+        space.usable_count += kind[i] != kind_inert;
+        space.split_among_first[i + 1] =
+            static_cast<std::uint16_t>(space.split_among_first[i] + (kind[i] == kind_split));
+    }
+}
+
+void add_forms_of(pass_workspace& space, std::uint32_t a, std::uint32_t root_count, const factorization& factors) {
+    if (a <= space.inner_limit) {
+        space.forms += root_count;
+    } else {
+        space.forms += shell_forms(space, a, factors);
+    }
+}
+
+// Adds a = m * p for the prime of `index` (exponent 1).
+void add_leaf(pass_workspace& space, std::uint32_t m, std::uint32_t root_count, std::uint32_t index,
+              factorization& factors) {
+    const std::uint32_t p = small_primes().primes[index];
+    factors.parts[factors.count++] = prime_power_part{p, index, 1, p};
+    add_forms_of(space, m * p, root_count * local_factor(space, index, 1), factors);
+    factors.count--;
+}
+
+// Adds the forms of a = m * p for every usable prime p from the usable
+// place first_usable on with a <= a_limit; here m * p^2 > a_limit. Where
+// a <= inner_limit and p is split, each adds 2 * root_count(m): those are
+// counted, not visited.
+void add_leaves(pass_workspace& space, std::uint32_t m, std::uint32_t root_count, int first_usable,
+                factorization& factors) {
+    const small_prime_table& table = small_primes();
+    const std::uint32_t first_index = space.usable[first_usable];
+    const std::uint32_t least_prime = table.primes[first_index];
+    const std::uint32_t inner_top = std::max(space.inner_limit / m, least_prime - 1);
+    const std::uint32_t top = space.a_limit / m;
+
+    const std::uint32_t shell_index = table.primes_up_to[inner_top];
+    space.forms += std::int64_t{2} * root_count *
+                   (space.split_among_first[shell_index] - space.split_among_first[first_index]);
+    for (std::uint32_t i = shell_index; i < table.primes_up_to[top]; ++i) {
+        if (space.symbols.kind[i] == kind_split) add_leaf(space, m, root_count, i, factors);
+    }
+    for (int r = 0; r < space.ramified_count; ++r) {
+        const std::uint32_t index = space.ramified_index[r];
+        const std::uint32_t p = table.primes[index];
+        if (p >= least_prime && p <= top && local_factor(space, index, 1) != 0) {
+            add_leaf(space, m, root_count, index, factors);
+        }
+    }
+}
+
+// Adds the forms of every a = m * n, n > 1 built from the usable primes
+// from the usable place first_usable on. `factors` holds m's factorization.
+void add_multiples(pass_workspace& space, std::uint32_t m, std::uint32_t root_count, int first_usable,
+                   factorization& factors) {
+    const small_prime_table& table = small_primes();
+    for (int j = first_usable; j < space.usable_count; ++j) {
+        const std::uint32_t index = space.usable[j];
+        const std::uint32_t p = table.primes[index];
+        if (m * p > space.a_limit) return;  // m * p <= 26,754, so m * p * p fits 32 bits
+        if (m * p * p > space.a_limit) {
+            add_leaves(space, m, root_count, j, factors);
+            return;
+        }
+        std::uint32_t a = m;
+        for (int k = 1; a * p <= space.a_limit; ++k) {
+            a *= p;
+            const std::uint32_t count = root_count * local_factor(space, index, k);
+            if (count == 0) break;  // once 0, 0 for every higher power too
+            factors.parts[factors.count++] = prime_power_part{p, index, k, a / m};
+            add_forms_of(space, a, count, factors);
+            add_multiples(space, a, count, j + 1, factors);
+            factors.count--;
+        }
+    }
+}
+
+// For D >= 3 with D = 0 or 3 (mod 4), exact for every D below 2^31.
+std::int32_t count_forms_of_discriminant(std::uint32_t D) {
+    pass_workspace& space = workspace();
+    space.D = D;
+    space.a_limit = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>(D / 3)));
+    // 4a^2 < D exactly when a <= floor_sqrt((D - 1) / 4).
+    space.inner_limit = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>((D - 1) / 4)));
+    space.forms = 0;
+    set_up_primes(space);
+
+    factorization factors{};
+    add_forms_of(space, 1, 1, factors);  // root_count(1) = N(4) / 2 = 1
+    add_multiples(space, 1, 1, 0, factors);
+    return static_cast<std::int32_t>(space.forms);
+}
+}  // namespace
+
+std::int32_t count_reduced_forms_by_prime_pass(std::int32_t D) {
+    // As the root count: negative D keeps the plain count and its domain
+    // reports; D = 1 or 2 (mod 4) counts the forms of D - 2.
+    if (D <= 0) return count_reduced_forms_by_trial_division(D);
+    if (D % 4 == 1 || D % 4 == 2) {
+        if (D < 5) return 0;
+        D -= 2;
+    }
+    return count_forms_of_discriminant(static_cast<std::uint32_t>(D));
+}
+
+std::size_t count_by_prime_pass_memory_bytes() {
+    return sizeof(small_prime_table) + sizeof(prime_lane_table) + sizeof(pass_workspace);
+}
