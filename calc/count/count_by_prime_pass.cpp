@@ -30,7 +30,7 @@ pass_workspace& workspace() {
 // Marks the prime of `index` as ramified and fills its factors for every
 // exponent: N(2^(k+2)) / 2 for p = 2, N(p^k) otherwise.
 void add_ramified_prime(pass_workspace& space, std::uint32_t index) {
-    const std::uint32_t p = small_primes().primes[index];
+    const std::uint32_t p = space.primes->primes[index];
     const int place = space.ramified_count++;
     space.ramified_index[place] = static_cast<std::uint16_t>(index);
     space.symbols.kind[index] = static_cast<std::uint8_t>(kind_first_ramified + place);
@@ -44,7 +44,7 @@ void add_ramified_prime(pass_workspace& space, std::uint32_t index) {
 // From the pass's kinds: the ramified factors, the usable primes and the
 // running count of split primes, for every prime up to a_limit.
 void set_up_primes(pass_workspace& space) {
-    const small_prime_table& table = small_primes();
+    const small_prime_table& table = *space.primes;
     run_prime_pass(space.D, space.a_limit, space.symbols);
     space.ramified_count = 0;
     add_ramified_prime(space, 0);
@@ -53,15 +53,25 @@ void set_up_primes(pass_workspace& space) {
     space.split_among_first[0] = 0;
     space.split_among_first[1] = 0;
     const std::uint32_t prime_count = table.primes_up_to[space.a_limit];
-    std::uint8_t* const kind = space.symbols.kind;
     for (std::uint32_t i = 1; i < prime_count; ++i) {
-        if (kind[i] == pass_ramified) add_ramified_prime(space, i);
-        // Written every time, kept only when usable: no branch to mispredict.
-        space.usable[space.usable_count] = static_cast<std::uint16_t>(i);
-        space.usable_count += kind[i] != kind_inert;
-        space.split_among_first[i + 1] =
-            static_cast<std::uint16_t>(space.split_among_first[i] + (kind[i] == kind_split));
+        if (space.symbols.kind[i] == pass_ramified) add_ramified_prime(space, i);
     }
+    // Through local pointers that alias nothing: stores to the byte and
+    // 16-bit arrays would otherwise force every count to be reloaded.
+    const std::uint8_t* __restrict kind = space.symbols.kind;
+    std::uint16_t* __restrict usable = space.usable;
+    std::uint16_t* __restrict split_primes = space.split_primes;
+    std::uint16_t* __restrict split_among_first = space.split_among_first;
+    std::uint32_t usable_count = 1, split_count = 0;
+    for (std::uint32_t i = 1; i < prime_count; ++i) {
+        // Written every time, kept only when usable: no branch to mispredict.
+        usable[usable_count] = static_cast<std::uint16_t>(i);
+        usable_count += kind[i] != kind_inert;
+        split_primes[split_count] = static_cast<std::uint16_t>(i);
+        split_count += kind[i] == kind_split;
+        split_among_first[i + 1] = static_cast<std::uint16_t>(split_count);
+    }
+    space.usable_count = static_cast<int>(usable_count);
 }
 
 void add_forms_of(pass_workspace& space, std::uint32_t a, std::uint32_t root_count, const factorization& factors) {
@@ -75,7 +85,7 @@ void add_forms_of(pass_workspace& space, std::uint32_t a, std::uint32_t root_cou
 // Adds a = m * p for the prime of `index` (exponent 1).
 void add_leaf(pass_workspace& space, std::uint32_t m, std::uint32_t root_count, std::uint32_t index,
               factorization& factors) {
-    const std::uint32_t p = small_primes().primes[index];
+    const std::uint32_t p = space.primes->primes[index];
     factors.parts[factors.count++] = prime_power_part{p, index, 1, p};
     add_forms_of(space, m * p, root_count * local_factor(space, index, 1), factors);
     factors.count--;
@@ -87,17 +97,28 @@ void add_leaf(pass_workspace& space, std::uint32_t m, std::uint32_t root_count, 
 // counted, not visited.
 void add_leaves(pass_workspace& space, std::uint32_t m, std::uint32_t root_count, int first_usable,
                 factorization& factors) {
-    const small_prime_table& table = small_primes();
+    const small_prime_table& table = *space.primes;
     const std::uint32_t first_index = space.usable[first_usable];
     const std::uint32_t least_prime = table.primes[first_index];
     const std::uint32_t inner_top = std::max(space.inner_limit / m, least_prime - 1);
     const std::uint32_t top = space.a_limit / m;
 
     const std::uint32_t shell_index = table.primes_up_to[inner_top];
-    space.forms += std::int64_t{2} * root_count *
-                   (space.split_among_first[shell_index] - space.split_among_first[first_index]);
-    for (std::uint32_t i = shell_index; i < table.primes_up_to[top]; ++i) {
-        if (space.symbols.kind[i] == kind_split) add_leaf(space, m, root_count, i, factors);
+    const std::uint32_t first_split = space.split_among_first[first_index];
+    const std::uint32_t first_shell_split = space.split_among_first[shell_index];
+    const std::uint32_t end_split = space.split_among_first[table.primes_up_to[top]];
+    space.forms += std::int64_t{2} * root_count * (first_shell_split - first_split);
+    // The split leaves in the shell: through p's root classes when p > m,
+    // so that p is the sparsest, else through the general count.
+    const divisibility_test by_4m = make_divisibility_test(4 * m);
+    for (std::uint32_t s = first_shell_split; s < end_split; ++s) {
+        const std::uint32_t index = space.split_primes[s];
+        const std::uint32_t p = table.primes[index];
+        if (p > m) {
+            space.forms += shell_leaf_forms(space, m, by_4m, p, space.symbols.root[index]);
+        } else {
+            add_leaf(space, m, root_count, index, factors);
+        }
     }
     for (int r = 0; r < space.ramified_count; ++r) {
         const std::uint32_t index = space.ramified_index[r];
@@ -112,7 +133,7 @@ void add_leaves(pass_workspace& space, std::uint32_t m, std::uint32_t root_count
 // from the usable place first_usable on. `factors` holds m's factorization.
 void add_multiples(pass_workspace& space, std::uint32_t m, std::uint32_t root_count, int first_usable,
                    factorization& factors) {
-    const small_prime_table& table = small_primes();
+    const small_prime_table& table = *space.primes;
     for (int j = first_usable; j < space.usable_count; ++j) {
         const std::uint32_t index = space.usable[j];
         const std::uint32_t p = table.primes[index];
@@ -137,6 +158,7 @@ void add_multiples(pass_workspace& space, std::uint32_t m, std::uint32_t root_co
 // For D >= 3 with D = 0 or 3 (mod 4), exact for every D below 2^31.
 std::int32_t count_forms_of_discriminant(std::uint32_t D) {
     pass_workspace& space = workspace();
+    space.primes = &small_primes();
     space.D = D;
     space.a_limit = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>(D / 3)));
     // 4a^2 < D exactly when a <= floor_sqrt((D - 1) / 4).

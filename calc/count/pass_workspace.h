@@ -48,8 +48,11 @@ struct pass_workspace {
     // The split and ramified primes up to a_limit, ascending, by index.
     std::uint16_t usable[small_prime_count];
     int usable_count;
-    // How many of the first n small primes are split.
+    // How many of the first n small primes are split, and the split ones,
+    // ascending by index: those of indices [i, j) are split_primes[n_i, n_j).
     std::uint16_t split_among_first[small_prime_count + 1];
+    std::uint16_t split_primes[small_prime_count];
+    const small_prime_table* primes;
 };
 
 // The factor of root_count(a) for a's power p^k, p = the prime of `index`.

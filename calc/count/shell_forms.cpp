@@ -17,18 +17,6 @@
 namespace {
 constexpr int most_roots_of_prime_power = 512;
 
-// 4a divides n < 2^32 exactly when n * ceil(2^64 / 4a) (mod 2^64) is below
-// ceil(2^64 / 4a) (Lemire, Kaser and Kurz, "Faster remainder by direct
-// computation", 2019).
-struct divisibility_test {
-    std::uint64_t inverse;
-    bool divides(std::uint32_t n) const { return std::uint64_t{n} * inverse < inverse; }
-};
-
-divisibility_test make_divisibility_test(std::uint32_t divisor) {
-    return divisibility_test{UINT64_MAX / divisor + 1};
-}
-
 // ceil(sqrt(n)) for 0 <= n < 2^31: the double root is within one.
 std::uint32_t ceil_sqrt(std::int64_t n) {
     std::int64_t root = static_cast<std::int64_t>(std::sqrt(static_cast<double>(n)));
@@ -38,48 +26,96 @@ std::uint32_t ceil_sqrt(std::int64_t n) {
 }
 }  // namespace
 
+namespace {
+// One prime power of 4a and its roots: the power of 2 (part -1, q =
+// 2^(e+2)) or the odd factor parts[part].
+struct root_classes {
+    int part;
+    std::uint32_t modulus;
+    std::uint32_t count;  // N(q), not 0
+};
+
+// Lists the roots of -D mod classes.modulus into `residues`.
+int list_classes(const pass_workspace& space, const factorization& factors, const root_classes& classes,
+                 std::uint32_t* residues) {
+    if (classes.part < 0) {
+        const int twos = factors.count > 0 && factors.parts[0].prime == 2 ? factors.parts[0].exponent : 0;
+        return list_roots_mod_prime_power(2, twos + 2, space.D, 0, residues);
+    }
+    const prime_power_part& part = factors.parts[classes.part];
+    const bool split = space.symbols.kind[part.index] == kind_split;
+    const std::uint32_t root = space.symbols.root[part.index];
+    if (split && part.exponent == 1) {
+        residues[0] = root;
+        residues[1] = part.prime - root;
+        return 2;
+    }
+    return list_roots_mod_prime_power(part.prime, part.exponent, space.D, split ? root : 0, residues);
+}
+
+// Whether `left` has fewer roots for its size than `right`: more q per root.
+bool sparser(const root_classes& left, const root_classes& right) {
+    return std::uint64_t{left.modulus} * right.count > std::uint64_t{right.modulus} * left.count;
+}
+
+// When stepping through the sparsest prime power alone leaves more than
+// this many candidates, the two sparsest are joined by the Chinese
+// remainder theorem (one modular inverse), if their classes are few.
+constexpr std::uint32_t most_candidates_of_one_power = 16;
+constexpr std::uint32_t most_joined_classes = 64;
+}  // namespace
+
 std::uint32_t shell_forms(const pass_workspace& space, std::uint32_t a, const factorization& factors) {
     const std::uint32_t D = space.D;
     // 0 <= 4a^2 - D <= a^2 for a <= floor_sqrt(D / 3).
     const std::int64_t gap = 4 * std::int64_t{a} * a - D;
     const std::uint32_t least_b = ceil_sqrt(gap);
 
-    // The power of 2 in 4a, then each odd prime power: the most q per root.
+    // The two sparsest of the prime powers of 4a.
     const bool even = factors.count > 0 && factors.parts[0].prime == 2;
     const int twos = even ? factors.parts[0].exponent : 0;
-    std::uint32_t best_power = 4u << twos;
-    std::uint32_t best_roots = 2 * local_factor(space, 0, twos);
-    int best = -1;
+    root_classes best{-1, 4u << twos, 2 * local_factor(space, 0, twos)};
+    root_classes second{-2, 1, 1};  // none yet
     for (int f = even ? 1 : 0; f < factors.count; ++f) {
         const prime_power_part& part = factors.parts[f];
-        const std::uint32_t roots = local_factor(space, part.index, part.exponent);
-        if (std::uint64_t{part.power} * best_roots > std::uint64_t{best_power} * roots) {
-            best = f;
-            best_power = part.power;
-            best_roots = roots;
+        const root_classes classes{f, part.power, local_factor(space, part.index, part.exponent)};
+        if (sparser(classes, best)) {
+            second = best;
+            best = classes;
+        } else if (second.part == -2 || sparser(classes, second)) {
+            second = classes;
         }
     }
 
     std::uint32_t residues[most_roots_of_prime_power];
-    int count;
-    std::uint32_t step;
-    if (best < 0) {
-        count = list_roots_mod_prime_power(2, twos + 2, D, 0, residues);
-        step = best_power;
-    } else {
-        const prime_power_part& part = factors.parts[best];
-        const bool split = space.symbols.kind[part.index] == kind_split;
-        const std::uint32_t root = space.symbols.root[part.index];
-        if (split && part.exponent == 1) {
-            residues[0] = root;
-            residues[1] = part.prime - root;
-            count = 2;
-        } else {
-            count = list_roots_mod_prime_power(part.prime, part.exponent, D, split ? root : 0, residues);
+    int count = list_classes(space, factors, best, residues);
+    std::uint32_t modulus = best.modulus;
+    const std::uint64_t candidates = std::uint64_t{a - least_b} * best.count / best.modulus;
+    if (second.part != -2 && candidates > most_candidates_of_one_power &&
+        best.count * second.count <= most_joined_classes) {
+        // x = x1 (mod q1), x = x2 (mod q2): x = x1 + q1 * ((x2 - x1) / q1 mod q2).
+        std::uint32_t others[most_roots_of_prime_power];
+        const int other_count = list_classes(space, factors, second, others);
+        const std::uint64_t q2 = second.modulus;
+        const std::uint64_t inverse = inverse_mod(modulus % q2, q2);
+        std::uint32_t joined[most_joined_classes];
+        int joined_count = 0;
+        for (int i = 0; i < count; ++i) {
+            const std::uint64_t x1 = residues[i];
+            for (int j = 0; j < other_count; ++j) {
+                const std::uint64_t steps = (others[j] + q2 - x1 % q2) * inverse % q2;
+                joined[joined_count++] = static_cast<std::uint32_t>(x1 + modulus * steps);
+            }
         }
+        for (int r = 0; r < joined_count; ++r) residues[r] = joined[r];
+        count = joined_count;
+        modulus *= second.modulus;
+    }
+    std::uint32_t step = modulus;
+    if (modulus % 2 == 1) {
         // The class mod 2q with b = D (mod 2).
-        for (int r = 0; r < count; ++r) residues[r] += ((residues[r] ^ D) & 1) * part.power;
-        step = 2 * part.power;
+        for (int r = 0; r < count; ++r) residues[r] += ((residues[r] ^ D) & 1) * modulus;
+        step = 2 * modulus;
     }
 
     const divisibility_test by_4a = make_divisibility_test(4 * a);
@@ -91,11 +127,53 @@ std::uint32_t shell_forms(const pass_workspace& space, std::uint32_t a, const fa
         const std::uint32_t residue = residues[r];
         std::uint32_t b = first_b + (residue >= offset ? residue - offset : residue + step - offset);
         for (; b <= a; b += step) {
-            if (!by_4a.divides(b * b + D)) continue;
             // -b is reduced too, unless b = a (it is out of range) or c = a
-            // (only b >= 0 is).
-            forms += (b == a || std::int64_t{b} * b == gap) ? 1 : 2;
+            // (only b >= 0 is). Flags, not branches, as in shell_leaf_forms.
+            const std::uint32_t form = by_4a.divides(b * b + D);
+            forms += form << static_cast<std::uint32_t>(b != a && std::int64_t{b} * b != gap);
         }
+    }
+    return forms;
+}
+
+// b = D (mod 2) and b = +-root (mod p) is b = +-y (mod 2p) for one y in
+// (0, p). In (0, a] = (0, m * p] that gives exactly m candidates, in order
+// b_i = p * i + y (i even) and p * (i + 1) - y (i odd), b_i in (p * i,
+// p * (i + 1)). None below i = least_b / p reaches least_b, and every one
+// above it passes least_b: only b_first is compared with it. Each
+// candidate is a root mod p and mod 4; it is one mod 4a when 4m divides
+// b^2 + D as well. b is never 0 nor a, which p divides.
+std::uint32_t shell_leaf_forms(const pass_workspace& space, std::uint32_t m, const divisibility_test& by_4m,
+                               std::uint32_t p, std::uint32_t root_mod_p) {
+    const std::uint32_t D = space.D;
+    const std::uint32_t a = m * p;
+    const std::int64_t gap = 4 * std::int64_t{a} * a - D;
+    const std::uint32_t x = root_mod_p + ((root_mod_p ^ D) & 1) * p;  // in (0, 2p), = D (mod 2)
+    const std::uint32_t y = x < p ? x : 2 * p - x;
+    const std::uint32_t first = m == 1 ? 0 : ceil_sqrt(gap) / p;
+    if (first >= m) return 0;
+
+    const std::uint32_t b_first = first % 2 == 0 ? p * first + y : p * (first + 1) - y;
+    const std::int64_t square_first = std::int64_t{b_first} * b_first;
+    // Sums of flags, not branches: which candidates hit is unpredictable.
+    // -b is reduced too, unless c = a (b^2 = 4a^2 - D: only b >= 0 is).
+    std::uint32_t forms = (static_cast<std::uint32_t>(square_first >= gap) &
+                           by_4m.divides(static_cast<std::uint32_t>(square_first) + D))
+                          << static_cast<std::uint32_t>(square_first != gap);
+    // The rest in pairs from the next even i: p * i + y and p * (i + 2) - y.
+    std::uint32_t i = first + 1;
+    if (i % 2 == 1 && i < m) {
+        const std::uint32_t b = p * (i + 1) - y;
+        forms += 2 * by_4m.divides(b * b + D);
+        i++;
+    }
+    for (; i + 1 < m; i += 2) {
+        const std::uint32_t low = p * i + y, high = p * (i + 2) - y;
+        forms += 2 * (by_4m.divides(low * low + D) + by_4m.divides(high * high + D));
+    }
+    if (i < m) {
+        const std::uint32_t b = p * i + y;
+        forms += 2 * by_4m.divides(b * b + D);
     }
     return forms;
 }

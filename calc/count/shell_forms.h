@@ -8,3 +8,20 @@
 
 // `factors` is a's factorization; a's root count is not 0.
 std::uint32_t shell_forms(const pass_workspace& space, std::uint32_t a, const factorization& factors);
+
+// 4a divides n < 2^32 exactly when n * ceil(2^64 / 4a) (mod 2^64) is below
+// ceil(2^64 / 4a) (Lemire, Kaser and Kurz, "Faster remainder by direct
+// computation", 2019): one multiplication instead of a division.
+struct divisibility_test {
+    std::uint64_t inverse;
+    bool divides(std::uint32_t n) const { return std::uint64_t{n} * inverse < inverse; }
+};
+
+inline divisibility_test make_divisibility_test(std::uint32_t divisor) {
+    return divisibility_test{UINT64_MAX / divisor + 1};
+}
+
+// For a = m * p with p a split prime that divides no prime of m (p does not
+// divide m), counted through p's root classes. by_4m tests for 4m.
+std::uint32_t shell_leaf_forms(const pass_workspace& space, std::uint32_t m, const divisibility_test& by_4m,
+                               std::uint32_t p, std::uint32_t root_mod_p);
