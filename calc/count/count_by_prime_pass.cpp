@@ -53,8 +53,8 @@ void set_up_primes(pass_workspace& space) {
     space.split_among_first[0] = 0;
     space.split_among_first[1] = 0;
     const std::uint32_t prime_count = table.primes_up_to[space.a_limit];
-    for (std::uint32_t i = 1; i < prime_count; ++i) {
-        if (space.symbols.kind[i] == pass_ramified) add_ramified_prime(space, i);
+    for (int r = 0; r < space.symbols.ramified_count; ++r) {
+        if (space.symbols.ramified[r] < prime_count) add_ramified_prime(space, space.symbols.ramified[r]);
     }
     // Through local pointers that alias nothing: stores to the byte and
     // 16-bit arrays would otherwise force every count to be reloaded.
@@ -100,26 +100,26 @@ void add_leaves(pass_workspace& space, std::uint32_t m, std::uint32_t root_count
     const small_prime_table& table = *space.primes;
     const std::uint32_t first_index = space.usable[first_usable];
     const std::uint32_t least_prime = table.primes[first_index];
-    const std::uint32_t inner_top = std::max(space.inner_limit / m, least_prime - 1);
-    const std::uint32_t top = space.a_limit / m;
+    // Both quotients by m from one reciprocal: for n, m < 2^15 the error of
+    // n * (1 / m) is far below the bias, and the bias below 1 / m.
+    const double reciprocal = 1.0 / m;
+    const std::uint32_t inner_quotient = static_cast<std::uint32_t>(space.inner_limit * reciprocal + 0x1p-20);
+    const std::uint32_t inner_top = std::max(inner_quotient, least_prime - 1);
+    const std::uint32_t top = static_cast<std::uint32_t>(space.a_limit * reciprocal + 0x1p-20);
 
     const std::uint32_t shell_index = table.primes_up_to[inner_top];
     const std::uint32_t first_split = space.split_among_first[first_index];
     const std::uint32_t first_shell_split = space.split_among_first[shell_index];
     const std::uint32_t end_split = space.split_among_first[table.primes_up_to[top]];
     space.forms += std::int64_t{2} * root_count * (first_shell_split - first_split);
-    // The split leaves in the shell: through p's root classes when p > m,
-    // so that p is the sparsest, else through the general count.
-    const divisibility_test by_4m = make_divisibility_test(4 * m);
-    for (std::uint32_t s = first_shell_split; s < end_split; ++s) {
-        const std::uint32_t index = space.split_primes[s];
-        const std::uint32_t p = table.primes[index];
-        if (p > m) {
-            space.forms += shell_leaf_forms(space, m, by_4m, p, space.symbols.root[index]);
-        } else {
-            add_leaf(space, m, root_count, index, factors);
-        }
+    // The split leaves in the shell: through p's root classes where p > m,
+    // so that p is the sparsest power, else through the general count.
+    std::uint32_t above_m = first_shell_split;
+    while (above_m < end_split && table.primes[space.split_primes[above_m]] <= m) {
+        add_leaf(space, m, root_count, space.split_primes[above_m], factors);
+        above_m++;
     }
+    space.forms += shell_leaves_forms(space, m, above_m, end_split);
     for (int r = 0; r < space.ramified_count; ++r) {
         const std::uint32_t index = space.ramified_index[r];
         const std::uint32_t p = table.primes[index];

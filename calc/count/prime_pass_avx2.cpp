@@ -75,6 +75,11 @@ CLASSNO_AVX2 void block_symbols(const prime_lane_block& block, __m256i D_high, _
         symbols.kind[block.index[l]] = static_cast<std::uint8_t>(kinds[l]);
         symbols.root[block.index[l]] = roots[l];
     }
+    if (!_mm256_testz_si256(ramified, ramified)) {
+        for (int l = 0; l < lanes_per_block; ++l) {
+            if (kinds[l] == pass_ramified) note_ramified(symbols, block.index[l]);
+        }
+    }
 }
 }  // namespace
 
@@ -85,6 +90,7 @@ bool processor_has_avx2() {
 
 CLASSNO_AVX2 void prime_pass_avx2(std::uint32_t D, int block_count, prime_symbols& symbols) {
     const prime_lane_table& table = prime_lanes();
+    symbols.ramified_count = 0;
     const __m256i D_high = _mm256_set1_epi16(static_cast<short>(D >> 16));
     const __m256i D_low = _mm256_set1_epi16(static_cast<short>(D & 0xFFFFu));
     for (int b = 0; b < block_count; ++b) block_symbols(table.blocks[b], D_high, D_low, symbols);

@@ -67,6 +67,7 @@ void block_symbols(const prime_lane_block& block, std::uint32_t D, prime_symbols
         const std::uint32_t index = block.index[l];
         std::uint8_t kind = x[l] == 0 ? pass_ramified : symbol[l] == block.one[l] ? pass_split : pass_inert;
         symbols.kind[index] = kind;
+        if (kind == pass_ramified) note_ramified(symbols, index);
         symbols.root[index] = static_cast<std::uint16_t>(montgomery_product(root[l], 1, p[l], inverse[l]));
     }
 }
@@ -74,5 +75,6 @@ void block_symbols(const prime_lane_block& block, std::uint32_t D, prime_symbols
 
 void prime_pass_scalar(std::uint32_t D, int block_count, prime_symbols& symbols) {
     const prime_lane_table& table = prime_lanes();
+    symbols.ramified_count = 0;
     for (int b = 0; b < block_count; ++b) block_symbols(table.blocks[b], D, symbols);
 }

@@ -27,6 +27,28 @@ std::uint32_t ceil_sqrt(std::int64_t n) {
 }  // namespace
 
 namespace {
+// The x mod `power` (a power of 2, at least 4) with x^2 = -D: lifted from
+// mod 2 one doubling at a time, x and x + 2^i being the only candidates mod
+// 2^(i+1) for each root x mod 2^i. Masks, not divisions.
+int list_roots_mod_power_of_2(std::uint32_t power, std::uint32_t D, std::uint32_t* residues) {
+    std::uint32_t lifted[most_roots_of_prime_power];
+    residues[0] = D & 1;
+    int count = 1;
+    for (std::uint32_t modulus = 2; modulus < power; modulus *= 2) {
+        const std::uint64_t mask = 2 * modulus - 1;
+        int lifted_count = 0;
+        for (int r = 0; r < count; ++r) {
+            // Both candidates below 2^17: their squares plus D fit 64 bits.
+            const std::uint64_t x = residues[r], y = x + modulus;
+            if (((x * x + D) & mask) == 0) lifted[lifted_count++] = static_cast<std::uint32_t>(x);
+            if (((y * y + D) & mask) == 0) lifted[lifted_count++] = static_cast<std::uint32_t>(y);
+        }
+        for (int r = 0; r < lifted_count; ++r) residues[r] = lifted[r];
+        count = lifted_count;
+    }
+    return count;
+}
+
 // One prime power of 4a and its roots: the power of 2 (part -1, q =
 // 2^(e+2)) or the odd factor parts[part].
 struct root_classes {
@@ -38,10 +60,7 @@ struct root_classes {
 // Lists the roots of -D mod classes.modulus into `residues`.
 int list_classes(const pass_workspace& space, const factorization& factors, const root_classes& classes,
                  std::uint32_t* residues) {
-    if (classes.part < 0) {
-        const int twos = factors.count > 0 && factors.parts[0].prime == 2 ? factors.parts[0].exponent : 0;
-        return list_roots_mod_prime_power(2, twos + 2, space.D, 0, residues);
-    }
+    if (classes.part < 0) return list_roots_mod_power_of_2(classes.modulus, space.D, residues);
     const prime_power_part& part = factors.parts[classes.part];
     const bool split = space.symbols.kind[part.index] == kind_split;
     const std::uint32_t root = space.symbols.root[part.index];
@@ -136,44 +155,57 @@ std::uint32_t shell_forms(const pass_workspace& space, std::uint32_t a, const fa
     return forms;
 }
 
-// b = D (mod 2) and b = +-root (mod p) is b = +-y (mod 2p) for one y in
-// (0, p). In (0, a] = (0, m * p] that gives exactly m candidates, in order
-// b_i = p * i + y (i even) and p * (i + 1) - y (i odd), b_i in (p * i,
-// p * (i + 1)). None below i = least_b / p reaches least_b, and every one
-// above it passes least_b: only b_first is compared with it. Each
-// candidate is a root mod p and mod 4; it is one mod 4a when 4m divides
-// b^2 + D as well. b is never 0 nor a, which p divides.
-std::uint32_t shell_leaf_forms(const pass_workspace& space, std::uint32_t m, const divisibility_test& by_4m,
-                               std::uint32_t p, std::uint32_t root_mod_p) {
+// For one leaf a = m * p: b = D (mod 2) and b = +-root (mod p) is
+// b = +-y (mod 2p) for one y in (0, p). In (0, a] = (0, m * p] that gives
+// exactly m candidates, in order b_i = p * i + y (i even) and
+// p * (i + 1) - y (i odd), b_i in (p * i, p * (i + 1)). With first =
+// floor(sqrt(4a^2 - D) / p), least_b / p or one below it (least_b =
+// ceil(sqrt(4a^2 - D)), and the quotient is at least 1 / p away from an
+// integer when it decides), no b_i below i = first reaches least_b and every
+// one from i = first + 2 on passes it: only the first two are compared with
+// it. Each candidate is a root mod p and mod 4; it is one mod 4a when 4m
+// divides b^2 + D as well. b is never 0 nor a, which p divides.
+std::int64_t shell_leaves_forms(const pass_workspace& space, std::uint32_t m, std::uint32_t first_split,
+                                std::uint32_t end_split) {
     const std::uint32_t D = space.D;
-    const std::uint32_t a = m * p;
-    const std::int64_t gap = 4 * std::int64_t{a} * a - D;
-    const std::uint32_t x = root_mod_p + ((root_mod_p ^ D) & 1) * p;  // in (0, 2p), = D (mod 2)
-    const std::uint32_t y = x < p ? x : 2 * p - x;
-    const std::uint32_t first = m == 1 ? 0 : ceil_sqrt(gap) / p;
-    if (first >= m) return 0;
+    const divisibility_test by_4m = make_divisibility_test(4 * m);
+    const std::uint16_t* const split_primes = space.split_primes;
+    const std::uint16_t* const primes = space.primes->primes;
+    const std::uint16_t* const roots = space.symbols.root;
+    std::int64_t total = 0;
+    for (std::uint32_t s = first_split; s < end_split; ++s) {
+        const std::uint32_t index = split_primes[s];
+        const std::uint32_t p = primes[index];
+        const std::uint32_t root = roots[index];
+        const std::uint32_t a = m * p;
+        const std::int64_t gap = 4 * std::int64_t{a} * a - D;
+        const std::uint32_t x = root + ((root ^ D) & 1) * p;  // in (0, 2p), = D (mod 2)
+        const std::uint32_t y = x < p ? x : 2 * p - x;
+        const std::uint32_t first = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(gap)) / p);
+        if (first >= m) continue;
 
-    const std::uint32_t b_first = first % 2 == 0 ? p * first + y : p * (first + 1) - y;
-    const std::int64_t square_first = std::int64_t{b_first} * b_first;
-    // Sums of flags, not branches: which candidates hit is unpredictable.
-    // -b is reduced too, unless c = a (b^2 = 4a^2 - D: only b >= 0 is).
-    std::uint32_t forms = (static_cast<std::uint32_t>(square_first >= gap) &
-                           by_4m.divides(static_cast<std::uint32_t>(square_first) + D))
-                          << static_cast<std::uint32_t>(square_first != gap);
-    // The rest in pairs from the next even i: p * i + y and p * (i + 2) - y.
-    std::uint32_t i = first + 1;
-    if (i % 2 == 1 && i < m) {
-        const std::uint32_t b = p * (i + 1) - y;
-        forms += 2 * by_4m.divides(b * b + D);
-        i++;
+        // b_first and b_(first + 1), from the parity of first.
+        const std::uint32_t odd = first & 1;
+        std::uint32_t b_even = p * (first + odd) + y - 2 * y * odd;
+        std::uint32_t b_odd = odd ? b_even + 2 * y : b_even + 2 * (p - y);
+        // Sums of flags, not branches: which candidates hit is unpredictable.
+        // -b is reduced too, unless c = a (b^2 = 4a^2 - D: only b >= 0 is).
+        auto compared = [&](std::uint32_t b) {
+            const std::int64_t square = std::int64_t{b} * b;
+            return (static_cast<std::uint32_t>(square >= gap) &
+                    by_4m.divides(static_cast<std::uint32_t>(square) + D))
+                   << static_cast<std::uint32_t>(square != gap);
+        };
+        std::uint32_t forms = compared(b_even);
+        if (first + 1 < m) forms += compared(b_odd);
+        std::uint32_t i = first + 2;
+        b_even += 2 * p;
+        b_odd += 2 * p;
+        for (; i + 1 < m; i += 2, b_even += 2 * p, b_odd += 2 * p) {
+            forms += 2 * (by_4m.divides(b_even * b_even + D) + by_4m.divides(b_odd * b_odd + D));
+        }
+        if (i < m) forms += 2 * by_4m.divides(b_even * b_even + D);
+        total += forms;
     }
-    for (; i + 1 < m; i += 2) {
-        const std::uint32_t low = p * i + y, high = p * (i + 2) - y;
-        forms += 2 * (by_4m.divides(low * low + D) + by_4m.divides(high * high + D));
-    }
-    if (i < m) {
-        const std::uint32_t b = p * i + y;
-        forms += 2 * by_4m.divides(b * b + D);
-    }
-    return forms;
+    return total;
 }

@@ -21,7 +21,8 @@ inline divisibility_test make_divisibility_test(std::uint32_t divisor) {
     return divisibility_test{UINT64_MAX / divisor + 1};
 }
 
-// For a = m * p with p a split prime that divides no prime of m (p does not
-// divide m), counted through p's root classes. by_4m tests for 4m.
-std::uint32_t shell_leaf_forms(const pass_workspace& space, std::uint32_t m, const divisibility_test& by_4m,
-                               std::uint32_t p, std::uint32_t root_mod_p);
+// For every a = m * p with p the split primes split_primes[first_split,
+// end_split), all above m's primes and above m itself, counted through p's
+// root classes.
+std::int64_t shell_leaves_forms(const pass_workspace& space, std::uint32_t m, std::uint32_t first_split,
+                                std::uint32_t end_split);
