@@ -59,17 +59,24 @@ void set_up_primes(pass_workspace& space) {
     // Through local pointers that alias nothing: stores to the byte and
     // 16-bit arrays would otherwise force every count to be reloaded.
     const std::uint8_t* __restrict kind = space.symbols.kind;
-    std::uint16_t* __restrict usable = space.usable;
     std::uint16_t* __restrict split_primes = space.split_primes;
     std::uint16_t* __restrict split_among_first = space.split_among_first;
-    std::uint32_t usable_count = 1, split_count = 0;
+    std::uint32_t split_count = 0;
     for (std::uint32_t i = 1; i < prime_count; ++i) {
-        // Written every time, kept only when usable: no branch to mispredict.
-        usable[usable_count] = static_cast<std::uint16_t>(i);
-        usable_count += kind[i] != kind_inert;
+        // Written every time, kept only when split: no branch to mispredict.
         split_primes[split_count] = static_cast<std::uint16_t>(i);
         split_count += kind[i] == kind_split;
         split_among_first[i + 1] = static_cast<std::uint16_t>(split_count);
+    }
+    // The walk goes through the usable primes one by one only while
+    // p^2 <= a_limit; from the first usable p above that on, it takes them
+    // from the lists above. So the list stops there.
+    const std::uint32_t p_limit = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>(space.a_limit)));
+    std::uint32_t usable_count = 1;
+    for (std::uint32_t i = 1; i < prime_count; ++i) {
+        if (kind[i] == kind_inert) continue;
+        space.usable[usable_count++] = static_cast<std::uint16_t>(i);
+        if (table.primes[i] > p_limit) break;
     }
     space.usable_count = static_cast<int>(usable_count);
 }

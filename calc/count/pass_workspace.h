@@ -45,7 +45,8 @@ struct pass_workspace {
     std::uint32_t ramified_factor[pass_most_ramified][pass_most_exponent + 1];
     std::uint16_t ramified_index[pass_most_ramified];
     int ramified_count;
-    // The split and ramified primes up to a_limit, ascending, by index.
+    // The split and ramified primes up to sqrt(a_limit) and the first one
+    // above, ascending, by index.
     std::uint16_t usable[small_prime_count];
     int usable_count;
     // How many of the first n small primes are split, and the split ones,
