@@ -22,20 +22,28 @@
 // each, and the shell steps through the root classes of one prime power.
 
 namespace {
+// All the count's tables, the shared primes included, well inside the
+// 512 KiB that the program allows its tables (the root count keeps about
+// 62 KiB more of its own).
+static_assert(sizeof(small_prime_table) + sizeof(prime_lane_table) + sizeof(pass_workspace) <= 320 * 1024,
+              "tables of the count by the prime pass");
+
 pass_workspace& workspace() {
     static pass_workspace space;
     return space;
 }
 
 // Marks the prime of `index` as ramified and fills its factors for every
-// exponent: N(2^(k+2)) / 2 for p = 2, N(p^k) otherwise.
+// exponent k with p^k <= a_limit: N(2^(k+2)) / 2 for p = 2, N(p^k) otherwise.
 void add_ramified_prime(pass_workspace& space, std::uint32_t index) {
     const std::uint32_t p = space.primes->primes[index];
     const int place = space.ramified_count++;
     space.ramified_index[place] = static_cast<std::uint16_t>(index);
     space.symbols.kind[index] = static_cast<std::uint8_t>(kind_first_ramified + place);
     space.ramified_factor[place][0] = 1;
-    for (int k = 1; k <= pass_most_exponent; ++k) {
+    // Only the powers that divide some a <= a_limit are asked for.
+    std::uint32_t power = p;
+    for (int k = 1; power <= space.a_limit; ++k, power *= p) {
         space.ramified_factor[place][k] = p == 2 ? count_roots_mod_prime_power(2, k + 2, space.D) / 2
                                                  : count_roots_mod_prime_power(p, k, space.D);
     }
@@ -149,12 +157,13 @@ void add_multiples(pass_workspace& space, std::uint32_t m, std::uint32_t root_co
             add_leaves(space, m, root_count, j, factors);
             return;
         }
-        std::uint32_t a = m;
+        std::uint32_t a = m, power = 1;
         for (int k = 1; a * p <= space.a_limit; ++k) {
             a *= p;
+            power *= p;
             const std::uint32_t count = root_count * local_factor(space, index, k);
             if (count == 0) break;  // once 0, 0 for every higher power too
-            factors.parts[factors.count++] = prime_power_part{p, index, k, a / m};
+            factors.parts[factors.count++] = prime_power_part{p, index, k, power};
             add_forms_of(space, a, count, factors);
             add_multiples(space, a, count, j + 1, factors);
             factors.count--;

@@ -29,6 +29,9 @@ inline void note_ramified(prime_symbols& symbols, std::uint32_t index) {
     if (index != small_prime_count) symbols.ramified[symbols.ramified_count++] = static_cast<std::uint16_t>(index);
 }
 
+// Whether counts now take the vector path.
+bool prime_pass_uses_vectors();
+
 // Fills `symbols` for every odd prime up to a_limit (and perhaps a few
 // more), for 1 <= D < 2^31. Uses the vector pass where the processor has one.
 void run_prime_pass(std::uint32_t D, std::uint32_t a_limit, prime_symbols& symbols);

@@ -3,6 +3,3 @@
 #pragma once
 
 void force_scalar_prime_pass(bool forced);
-
-// Whether counts now take the vector path.
-bool prime_pass_uses_vectors();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/count/count.h"
+#include "calc/count/prime_pass.h"
 #include "calc/count/prime_pass_choice.h"
 #include "platform/fake_system.h"
 
