@@ -49,6 +49,29 @@ int list_roots_mod_power_of_2(std::uint32_t power, std::uint32_t D, std::uint32_
     return count;
 }
 
+// The tests for 4m, m < p <= a_limit / m: m <= 163, made once rather than
+// by a 64-bit division in every count.
+constexpr std::uint32_t largest_leaf_cofactor = 163;
+static_assert(largest_leaf_cofactor * largest_leaf_cofactor <= largest_first_coefficient &&
+                  (largest_leaf_cofactor + 1) * (largest_leaf_cofactor + 1) > largest_first_coefficient,
+              "a leaf's cofactor m is below its prime p, so m^2 < a <= 26,754");
+
+struct leaf_divisibility_tests {
+    divisibility_test by_4m[largest_leaf_cofactor + 1];
+};
+
+constexpr leaf_divisibility_tests make_leaf_divisibility_tests() {
+    leaf_divisibility_tests tests{};
+    for (std::uint32_t m = 1; m <= largest_leaf_cofactor; ++m) tests.by_4m[m] = make_divisibility_test(4 * m);
+    return tests;
+}
+
+constexpr leaf_divisibility_tests leaf_tests = make_leaf_divisibility_tests();
+
+divisibility_test divisibility_test_for_4m(std::uint32_t m) {
+    return m <= largest_leaf_cofactor ? leaf_tests.by_4m[m] : make_divisibility_test(4 * m);
+}
+
 // One prime power of 4a and its roots: the power of 2 (part -1, q =
 // 2^(e+2)) or the odd factor parts[part].
 struct root_classes {
@@ -167,8 +190,9 @@ std::uint32_t shell_forms(const pass_workspace& space, std::uint32_t a, const fa
 // divides b^2 + D as well. b is never 0 nor a, which p divides.
 std::int64_t shell_leaves_forms(const pass_workspace& space, std::uint32_t m, std::uint32_t first_split,
                                 std::uint32_t end_split) {
+    if (first_split >= end_split) return 0;
     const std::uint32_t D = space.D;
-    const divisibility_test by_4m = make_divisibility_test(4 * m);
+    const divisibility_test by_4m = divisibility_test_for_4m(m);
     const std::uint16_t* const split_primes = space.split_primes;
     const std::uint16_t* const primes = space.primes->primes;
     const std::uint16_t* const roots = space.symbols.root;

@@ -14,10 +14,10 @@ std::uint32_t shell_forms(const pass_workspace& space, std::uint32_t a, const fa
 // computation", 2019): one multiplication instead of a division.
 struct divisibility_test {
     std::uint64_t inverse;
-    bool divides(std::uint32_t n) const { return std::uint64_t{n} * inverse < inverse; }
+    constexpr bool divides(std::uint32_t n) const { return std::uint64_t{n} * inverse < inverse; }
 };
 
-inline divisibility_test make_divisibility_test(std::uint32_t divisor) {
+constexpr divisibility_test make_divisibility_test(std::uint32_t divisor) {
     return divisibility_test{UINT64_MAX / divisor + 1};
 }
 
