@@ -24,29 +24,49 @@ CLASSNO_AVX2 inline __m256i load(const std::uint16_t* lanes) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
 }
 
-CLASSNO_AVX2 void block_symbols(const prime_lane_block& block, __m256i D_high, __m256i D_low,
-                                prime_symbols& symbols) {
+// Four blocks side by side: each product waits on the one before it in its
+// chain, so several blocks' chains keep the multipliers busy.
+constexpr int blocks_together = 4;
+
+// x = -D mod p and y = x^((q - 1) / 2), in Montgomery form, for each block.
+CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_high,
+                              __m256i D_low, __m256i x[blocks_together], __m256i y[blocks_together]) {
+    __m256i p[blocks_together], inverse[blocks_together], exponent[blocks_together], base[blocks_together];
+    int exponent_bits = 0;
+    for (int v = 0; v < blocks_together; ++v) {
+        const prime_lane_block& block = *blocks[v];
+        p[v] = load(block.prime);
+        inverse[v] = load(block.inverse);
+        exponent[v] = load(block.exponent);
+        __m256i d = _mm256_add_epi16(montgomery_product(D_high, load(block.r_cubed), p[v], inverse[v]),
+                                     montgomery_product(D_low, load(block.r_squared), p[v], inverse[v]));
+        d = _mm256_min_epu16(d, _mm256_sub_epi16(d, p[v]));
+        x[v] = _mm256_sub_epi16(p[v], d);
+        x[v] = _mm256_min_epu16(x[v], _mm256_sub_epi16(x[v], p[v]));  // p - 0 becomes 0
+        y[v] = load(block.one);
+        base[v] = x[v];
+        if (block.exponent_bits > exponent_bits) exponent_bits = block.exponent_bits;
+    }
+    // Right to left over the exponents' bits; a block with fewer bits has
+    // only zeros there, so its y stays.
+    for (int bit = 0; bit < exponent_bits; ++bit) {
+        const __m256i mask = _mm256_set1_epi16(static_cast<short>(1 << bit));
+        for (int v = 0; v < blocks_together; ++v) {
+            const __m256i taken = _mm256_cmpeq_epi16(_mm256_and_si256(exponent[v], mask), mask);
+            y[v] = _mm256_blendv_epi8(y[v], montgomery_product(y[v], base[v], p[v], inverse[v]), taken);
+            base[v] = montgomery_product(base[v], base[v], p[v], inverse[v]);
+        }
+    }
+}
+
+// From x and y: the Tonelli-Shanks tail, the kinds and the roots.
+CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i y, prime_symbols& symbols) {
     const __m256i p = load(block.prime);
     const __m256i inverse = load(block.inverse);
     const __m256i one = load(block.one);
-    const __m256i exponent = load(block.exponent);
     const __m256i twos = load(block.twos);
     const __m256i generator = load(block.generator);
     const __m256i zero = _mm256_setzero_si256();
-
-    __m256i d = _mm256_add_epi16(montgomery_product(D_high, load(block.r_cubed), p, inverse),
-                                 montgomery_product(D_low, load(block.r_squared), p, inverse));
-    d = _mm256_min_epu16(d, _mm256_sub_epi16(d, p));
-    __m256i x = _mm256_sub_epi16(p, d);
-    x = _mm256_min_epu16(x, _mm256_sub_epi16(x, p));  // p - 0 becomes 0
-
-    __m256i y = one, base = x;
-    for (int bit = 0; bit < block.exponent_bits; ++bit) {
-        const __m256i mask = _mm256_set1_epi16(static_cast<short>(1 << bit));
-        const __m256i taken = _mm256_cmpeq_epi16(_mm256_and_si256(exponent, mask), mask);
-        y = _mm256_blendv_epi8(y, montgomery_product(y, base, p, inverse), taken);
-        base = montgomery_product(base, base, p, inverse);
-    }
 
     __m256i root = montgomery_product(y, x, p, inverse);
     __m256i t = montgomery_product(y, root, p, inverse);
@@ -93,7 +113,14 @@ CLASSNO_AVX2 void prime_pass_avx2(std::uint32_t D, int block_count, prime_symbol
     symbols.ramified_count = 0;
     const __m256i D_high = _mm256_set1_epi16(static_cast<short>(D >> 16));
     const __m256i D_low = _mm256_set1_epi16(static_cast<short>(D & 0xFFFFu));
-    for (int b = 0; b < block_count; ++b) block_symbols(table.blocks[b], D_high, D_low, symbols);
+    static_assert(blocks_per_chunk % blocks_together == 0, "whole chunks hold whole pairs of blocks");
+    for (int b = 0; b < block_count; b += blocks_together) {
+        const prime_lane_block* blocks[blocks_together];
+        for (int v = 0; v < blocks_together; ++v) blocks[v] = &table.blocks[b + v];
+        __m256i x[blocks_together], y[blocks_together];
+        power_phase(blocks, D_high, D_low, x, y);
+        for (int v = 0; v < blocks_together; ++v) finish_block(*blocks[v], x[v], y[v], symbols);
+    }
 }
 
 #endif
