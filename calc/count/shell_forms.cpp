@@ -188,48 +188,63 @@ std::uint32_t shell_forms(const pass_workspace& space, std::uint32_t a, const fa
 // one from i = first + 2 on passes it: only the first two are compared with
 // it. Each candidate is a root mod p and mod 4; it is one mod 4a when 4m
 // divides b^2 + D as well. b is never 0 nor a, which p divides.
+namespace {
+// The candidates of one leaf from i = first on, as described above.
+inline std::uint32_t leaf_forms(std::uint32_t m, std::uint32_t p, std::uint32_t y, std::uint32_t first,
+                                std::uint32_t D, const divisibility_test& by_4m) {
+    if (first >= m) return 0;
+    const std::uint32_t a = m * p;
+    const std::int64_t gap = 4 * std::int64_t{a} * a - D;
+    // b_first and b_(first + 1), from the parity of first.
+    const std::uint32_t odd = first & 1;
+    std::uint32_t b_even = p * (first + odd) + y - 2 * y * odd;
+    std::uint32_t b_odd = odd ? b_even + 2 * y : b_even + 2 * (p - y);
+    // Sums of flags, not branches: which candidates hit is unpredictable.
+    // -b is reduced too, unless c = a (b^2 = 4a^2 - D: only b >= 0 is).
+    auto compared = [&](std::uint32_t b) {
+        const std::int64_t square = std::int64_t{b} * b;
+        return (static_cast<std::uint32_t>(square >= gap) & by_4m.divides(static_cast<std::uint32_t>(square) + D))
+               << static_cast<std::uint32_t>(square != gap);
+    };
+    std::uint32_t forms = compared(b_even);
+    if (first + 1 < m) forms += compared(b_odd);
+    std::uint32_t i = first + 2;
+    b_even += 2 * p;
+    b_odd += 2 * p;
+    for (; i + 1 < m; i += 2, b_even += 2 * p, b_odd += 2 * p) {
+        forms += 2 * (by_4m.divides(b_even * b_even + D) + by_4m.divides(b_odd * b_odd + D));
+    }
+    if (i < m) forms += 2 * by_4m.divides(b_even * b_even + D);
+    return forms;
+}
+}  // namespace
+
 std::int64_t shell_leaves_forms(const pass_workspace& space, std::uint32_t m, std::uint32_t first_split,
                                 std::uint32_t end_split) {
     if (first_split >= end_split) return 0;
+    // The leaves go in groups: first the roots and quotients of a group, with
+    // no branch, so that their latencies overlap; then the candidates.
+    constexpr std::uint32_t group = 32;
     const std::uint32_t D = space.D;
     const divisibility_test by_4m = divisibility_test_for_4m(m);
     const std::uint16_t* const split_primes = space.split_primes;
     const std::uint16_t* const primes = space.primes->primes;
     const std::uint16_t* const roots = space.symbols.root;
     std::int64_t total = 0;
-    for (std::uint32_t s = first_split; s < end_split; ++s) {
-        const std::uint32_t index = split_primes[s];
-        const std::uint32_t p = primes[index];
-        const std::uint32_t root = roots[index];
-        const std::uint32_t a = m * p;
-        const std::int64_t gap = 4 * std::int64_t{a} * a - D;
-        const std::uint32_t x = root + ((root ^ D) & 1) * p;  // in (0, 2p), = D (mod 2)
-        const std::uint32_t y = x < p ? x : 2 * p - x;
-        const std::uint32_t first = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(gap)) / p);
-        if (first >= m) continue;
-
-        // b_first and b_(first + 1), from the parity of first.
-        const std::uint32_t odd = first & 1;
-        std::uint32_t b_even = p * (first + odd) + y - 2 * y * odd;
-        std::uint32_t b_odd = odd ? b_even + 2 * y : b_even + 2 * (p - y);
-        // Sums of flags, not branches: which candidates hit is unpredictable.
-        // -b is reduced too, unless c = a (b^2 = 4a^2 - D: only b >= 0 is).
-        auto compared = [&](std::uint32_t b) {
-            const std::int64_t square = std::int64_t{b} * b;
-            return (static_cast<std::uint32_t>(square >= gap) &
-                    by_4m.divides(static_cast<std::uint32_t>(square) + D))
-                   << static_cast<std::uint32_t>(square != gap);
-        };
-        std::uint32_t forms = compared(b_even);
-        if (first + 1 < m) forms += compared(b_odd);
-        std::uint32_t i = first + 2;
-        b_even += 2 * p;
-        b_odd += 2 * p;
-        for (; i + 1 < m; i += 2, b_even += 2 * p, b_odd += 2 * p) {
-            forms += 2 * (by_4m.divides(b_even * b_even + D) + by_4m.divides(b_odd * b_odd + D));
+    for (std::uint32_t start = first_split; start < end_split; start += group) {
+        const std::uint32_t count = end_split - start < group ? end_split - start : group;
+        std::uint32_t p[group], y[group], first[group];
+        for (std::uint32_t j = 0; j < count; ++j) {
+            const std::uint32_t index = split_primes[start + j];
+            p[j] = primes[index];
+            const std::uint32_t root = roots[index];
+            const std::uint32_t x = root + ((root ^ D) & 1) * p[j];  // in (0, 2p), = D (mod 2)
+            y[j] = x < p[j] ? x : 2 * p[j] - x;
+            const std::uint32_t a = m * p[j];
+            const double gap = static_cast<double>(4 * std::int64_t{a} * a - D);
+            first[j] = static_cast<std::uint32_t>(std::sqrt(gap) / p[j]);
         }
-        if (i < m) forms += 2 * by_4m.divides(b_even * b_even + D);
-        total += forms;
+        for (std::uint32_t j = 0; j < count; ++j) total += leaf_forms(m, p[j], y[j], first[j], D, by_4m);
     }
     return total;
 }
