@@ -31,24 +31,26 @@ void fill_padding_lane(prime_lane_block& block, int lane) {
 
 prime_lane_table build_lanes() {
     prime_lane_table table{};
-    for (int chunk = 0; chunk < lane_chunk_count; ++chunk) {
-        int order[primes_per_chunk];
+    int chunk_start = 0, first_block = 0;
+    for (int end : lane_chunk_end) {
+        int order[1024];  // the largest chunk
         int count = 0;
-        for (int i = 1 + chunk * primes_per_chunk; i <= odd_prime_count && count < primes_per_chunk; ++i) {
-            order[count++] = i;
-        }
+        for (int i = 1 + chunk_start; i <= end; ++i) order[count++] = i;
         const small_prime_table& primes = small_primes();
         std::stable_sort(order, order + count, [&](int left, int right) {
             return std::countr_zero(primes.primes[left] - 1u) < std::countr_zero(primes.primes[right] - 1u);
         });
-        for (int slot = 0; slot < primes_per_chunk; ++slot) {
-            prime_lane_block& block = table.blocks[chunk * blocks_per_chunk + slot / lanes_per_block];
+        const int lanes = padded_lanes(end - chunk_start);
+        for (int slot = 0; slot < lanes; ++slot) {
+            prime_lane_block& block = table.blocks[first_block + slot / lanes_per_block];
             if (slot < count) {
                 fill_lane(block, slot % lanes_per_block, order[slot]);
             } else {
                 fill_padding_lane(block, slot % lanes_per_block);
             }
         }
+        first_block += lanes / lanes_per_block;
+        chunk_start = end;
     }
     for (prime_lane_block& block : table.blocks) {
         block.exponent_bits = 0;
@@ -71,6 +73,12 @@ int lane_blocks_up_to(std::uint32_t a_limit) {
     const small_prime_table& table = small_primes();
     std::uint32_t top = std::min<std::uint32_t>(a_limit, largest_first_coefficient);
     int odd_primes = table.primes_up_to[top] > 0 ? table.primes_up_to[top] - 1 : 0;
-    int chunks = (odd_primes + primes_per_chunk - 1) / primes_per_chunk;
-    return chunks * blocks_per_chunk;
+    if (odd_primes == 0) return 0;
+    int lanes = 0, start = 0;
+    for (int end : lane_chunk_end) {
+        lanes += padded_lanes(end - start);
+        if (odd_primes <= end) break;
+        start = end;
+    }
+    return lanes / lanes_per_block;
 }

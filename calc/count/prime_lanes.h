@@ -1,8 +1,11 @@
 // The odd primes up to 26,754 laid out for the prime pass: blocks of 16
 // lanes, each lane one prime with its Montgomery constants (R = 2^16; every
 // prime is below 2^15, so sums of two residues fit 16 bits). Within each
-// chunk of 128 consecutive primes the lanes are ordered by the power of 2 in
-// p - 1, so that most blocks share a short Tonelli-Shanks tail.
+// chunk of consecutive primes the lanes are ordered by the power of 2 in
+// p - 1, so that most blocks share a short Tonelli-Shanks tail and the few
+// primes with a long one fill few blocks. The chunks double in size: a
+// small D's pass stops after the first, and the large chunks near 2^31
+// leave fewer blocks of mixed tails.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +13,26 @@
 #include "calc/count/small_primes.h"
 
 constexpr int lanes_per_block = 16;
-constexpr int primes_per_chunk = 128;
-constexpr int blocks_per_chunk = primes_per_chunk / lanes_per_block;
 constexpr int odd_prime_count = small_prime_count - 1;  // all but 2
-constexpr int lane_chunk_count = (odd_prime_count + primes_per_chunk - 1) / primes_per_chunk;
-constexpr int lane_block_count = lane_chunk_count * blocks_per_chunk;
+// Where each chunk ends, in odd primes; each holds a multiple of 64 lanes,
+// so that the vector pass can take its blocks four at a time.
+constexpr int lane_chunk_count = 6;
+constexpr int lane_chunk_end[lane_chunk_count] = {128, 256, 512, 1024, 2048, odd_prime_count};
+constexpr int lanes_per_block_group = 64;
+constexpr int padded_lanes(int primes) {
+    return (primes + lanes_per_block_group - 1) / lanes_per_block_group * lanes_per_block_group;
+}
+constexpr int lane_block_count_of_chunks() {
+    int lanes = 0, start = 0;
+    for (int end : lane_chunk_end) {
+        lanes += padded_lanes(end - start);
+        start = end;
+    }
+    return lanes / lanes_per_block;
+}
+constexpr int lane_block_count = lane_block_count_of_chunks();
+constexpr int largest_chunk = odd_prime_count - 2048;
+static_assert(largest_chunk <= 1024, "the last chunk is no larger than the one before");
 // Padding lanes report to this index, one past the last prime.
 constexpr int padding_prime_index = small_prime_count;
 
@@ -40,5 +58,6 @@ struct prime_lane_table {
 
 const prime_lane_table& prime_lanes();
 
-// The blocks that hold every odd prime up to a_limit (whole chunks).
+// The blocks that hold every odd prime up to a_limit (whole chunks): a
+// multiple of 4.
 int lane_blocks_up_to(std::uint32_t a_limit);

@@ -113,7 +113,8 @@ CLASSNO_AVX2 void prime_pass_avx2(std::uint32_t D, int block_count, prime_symbol
     symbols.ramified_count = 0;
     const __m256i D_high = _mm256_set1_epi16(static_cast<short>(D >> 16));
     const __m256i D_low = _mm256_set1_epi16(static_cast<short>(D & 0xFFFFu));
-    static_assert(blocks_per_chunk % blocks_together == 0, "whole chunks hold whole pairs of blocks");
+    static_assert(lanes_per_block_group / lanes_per_block % blocks_together == 0,
+                  "whole chunks hold whole groups of blocks");
     for (int b = 0; b < block_count; b += blocks_together) {
         const prime_lane_block* blocks[blocks_together];
         for (int v = 0; v < blocks_together; ++v) blocks[v] = &table.blocks[b + v];
