@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test test-sanitize fuzz clean bench install package
+.PHONY: all build run test test-sanitize fuzz clean bench bench-build bench-plot pari-dev install package
 
 all: build
 
@@ -60,11 +60,30 @@ clean:
 
 # Benchmarks, in a Release build of their own.
 BENCH_DIR ?= build-bench
-bench:
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCLASSNO_BENCH=ON -DCLASSNO_TESTS=OFF
-	cmake --build $(BENCH_DIR) -j $(JOBS)
+bench: bench-build
 	./$(BENCH_DIR)/bench/count_bench $(BENCH_ARGS)
 	./$(BENCH_DIR)/bench/memory_bench
+
+bench-build: pari-dev
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCLASSNO_BENCH=ON -DCLASSNO_TESTS=OFF
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+
+# libpari-dev gives the benchmarks their PARI/GP column: installed when
+# missing (as root), else the command is shown.
+pari-dev:
+	@dpkg -s libpari-dev >/dev/null 2>&1 || { \
+	  if [ "$$(id -u)" = 0 ]; then apt-get install -y --no-install-recommends libpari-dev; \
+	  else echo "No PARI/GP column without libpari-dev: sudo apt-get install libpari-dev"; fi; }
+
+# The time of one count against D, log-log, into doc/count_growth.svg
+# (gnuplot from the Debian package gnuplot-nox, installed when missing).
+bench-plot: bench-build
+	@command -v gnuplot >/dev/null || { \
+	  if [ "$$(id -u)" = 0 ]; then apt-get install -y --no-install-recommends gnuplot-nox; \
+	  else echo "bench-plot needs gnuplot: sudo apt-get install gnuplot-nox"; exit 1; fi; }
+	./$(BENCH_DIR)/bench/count_bench --benchmark_filter='^point/' \
+	  --benchmark_out=$(BENCH_DIR)/count_growth.json --benchmark_out_format=json
+	sh bench/plot_growth.sh $(BENCH_DIR)/count_growth.json doc/count_growth.svg
 
 # Windows: a MinGW-w64 cross build in $(WINDOWS_DIR) (build-windows/classno.exe),
 # tested under Wine: the portable and platform tests cross-built and run

@@ -1,98 +1,151 @@
-// The count of reduced forms: trial division, the root count, and, when
-// libpari is there, PARI/GP's class numbers summed over the square divisors
-// g^2 of D with D / g^2 = 0 or 3 (mod 4), which is the same number.
+// The count of reduced forms, method by method: trial division, the root
+// count, the count by the prime pass (on its vector path where the
+// processor has one, and forced onto its scalar path), and, when libpari is
+// there, PARI/GP's class numbers summed over the square divisors g^2 of D
+// with D / g^2 = 0 or 3 (mod 4), which is the same number.
+//
+// Every iteration counts a batch of distinct D, as a user's table does: at
+// a point D, that D and the 15 below it with the same remainder mod 4; or
+// 1,000 fixed-seed random D in [1.5 * 10^9, 2^31). The counter
+// seconds_per_count is the time of one count; `make bench-plot` draws it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "calc/count/count.h"
+#include "calc/count/prime_pass_choice.h"
 
 #ifdef CLASSNO_HAVE_PARI
 #include <pari/pari.h>
 #endif
 
 namespace {
-const std::vector<std::int64_t> single_values = {1000, 3000, 10000, 100000, 10000000, 1000000000,
-                                                 1610634744, 2147483647};
+enum class method { trial_division, by_roots, by_prime_pass, by_prime_pass_scalar, pari_sum };
 
-std::vector<std::int32_t> random_values_near_the_top() {
+const char* method_name(method which) {
+    switch (which) {
+        case method::trial_division: return "trial_division";
+        case method::by_roots: return "by_roots";
+        case method::by_prime_pass: return "by_prime_pass";
+        case method::by_prime_pass_scalar: return "by_prime_pass_scalar";
+        case method::pari_sum: return "pari_sum";
+    }
+    return "";
+}
+
+// The points of the growth plot and of the table of ratios.
+const std::vector<std::int32_t> point_values = {1000,      10000,      100000,     1000000,   10000000,
+                                                100000000, 1000000000, 1610634744, 2147483647};
+// Trial division takes about 0.069 * D divisions: above 10^8 a batch takes
+// seconds, so it is measured there only at the two points of the table.
+constexpr std::int32_t trial_division_plot_limit = 100000000;
+constexpr int point_batch_size = 16;
+
+std::vector<std::int32_t> batch_at(std::int32_t D) {
+    std::vector<std::int32_t> values;
+    for (int i = 0; i < point_batch_size; ++i) values.push_back(D - 4 * i);
+    return values;
+}
+
+std::vector<std::int32_t> random_batch() {
     std::mt19937 generator(31);
-    std::uniform_int_distribution<std::int32_t> pick(INT32_MAX - 10000000, INT32_MAX);
+    std::uniform_int_distribution<std::int32_t> pick(1500000000, INT32_MAX);
     std::vector<std::int32_t> values(1000);
     for (std::int32_t& D : values) D = pick(generator);
     return values;
 }
 
-void trial_division(benchmark::State& state) {
-    std::int32_t D = static_cast<std::int32_t>(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(count_reduced_forms_by_trial_division(D));
-}
-
-void by_roots(benchmark::State& state) {
-    std::int32_t D = static_cast<std::int32_t>(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(count_reduced_forms_by_roots(D));
-    state.counters["table_bytes"] = static_cast<double>(count_by_roots_memory_bytes());
-}
-
-void by_roots_batch_near_2_31(benchmark::State& state) {
-    std::vector<std::int32_t> values = random_values_near_the_top();
-    for (auto _ : state) {
-        for (std::int32_t D : values) benchmark::DoNotOptimize(count_reduced_forms(D));
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
-}
-
 #ifdef CLASSNO_HAVE_PARI
-std::int64_t pari_sum(std::int64_t D) {
+// PARI's own factorization gives the square divisors: g runs over the
+// divisors of the product of p^(e/2) for each p^e in D.
+std::int64_t pari_sum_of(std::int64_t D) {
+    if (D % 4 == 1 || D % 4 == 2) D -= 2;  // as the count does
+    if (D < 3) return 0;
     pari_sp top = avma;
+    GEN factors = factoru(D);
+    GEN primes = gel(factors, 1), exponents = gel(factors, 2);
+    std::int64_t divisors[128] = {1};  // g <= 46,341: at most 100 of them (45,360)
+    int count = 1;
+    for (long i = 1; i < lg(primes); ++i) {
+        const int before = count;
+        std::int64_t power = 1;
+        for (long k = 1; k <= exponents[i] / 2; ++k) {
+            power *= primes[i];
+            for (int j = 0; j < before; ++j) divisors[count++] = divisors[j] * power;
+        }
+    }
     std::int64_t total = 0;
-    for (std::int64_t g = 1; g * g <= D; ++g) {
-        if (D % (g * g) != 0) continue;
-        std::int64_t part = D / (g * g);
+    for (int j = 0; j < count; ++j) {
+        std::int64_t part = D / (divisors[j] * divisors[j]);
         if (part % 4 == 1 || part % 4 == 2) continue;
         total += itos(qfbclassno0(stoi(-part), 0));
     }
     set_avma(top);
     return total;
 }
+#endif
 
-void pari(benchmark::State& state) {
-    std::int64_t D = state.range(0);
-    std::int64_t D_counted = D % 4 == 1 || D % 4 == 2 ? D - 2 : D;
-    for (auto _ : state) benchmark::DoNotOptimize(pari_sum(D_counted));
-    if (pari_sum(D_counted) != count_reduced_forms(static_cast<std::int32_t>(D))) {
-        state.SkipWithError("PARI's sum differs from the count");
+std::int64_t count_with(method which, std::int32_t D) {
+    switch (which) {
+        case method::trial_division: return count_reduced_forms_by_trial_division(D);
+        case method::by_roots: return count_reduced_forms_by_roots(D);
+        case method::by_prime_pass:
+        case method::by_prime_pass_scalar: return count_reduced_forms_by_prime_pass(D);
+        case method::pari_sum:
+#ifdef CLASSNO_HAVE_PARI
+            return pari_sum_of(D);
+#else
+            return 0;
+#endif
     }
+    return 0;
 }
 
-void pari_batch_near_2_31(benchmark::State& state) {
-    std::vector<std::int32_t> values = random_values_near_the_top();
-    for (auto _ : state) {
-        for (std::int32_t D : values) {
-            std::int64_t counted = D % 4 == 1 || D % 4 == 2 ? D - 2 : D;
-            benchmark::DoNotOptimize(pari_sum(counted));
+void count_batch(benchmark::State& state, method which, const std::vector<std::int32_t>& values) {
+    force_scalar_prime_pass(which == method::by_prime_pass_scalar);
+    for (std::int32_t D : values) {
+        if (count_with(which, D) != count_reduced_forms(D)) {
+            state.SkipWithError("the count differs from the program's");
+            return;
         }
     }
+    for (auto _ : state) {
+        for (std::int32_t D : values) benchmark::DoNotOptimize(count_with(which, D));
+    }
+    force_scalar_prime_pass(false);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+    state.counters["seconds_per_count"] = benchmark::Counter(
+        static_cast<double>(values.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    if (which == method::by_prime_pass) {
+        state.counters["table_bytes"] = static_cast<double>(count_by_prime_pass_memory_bytes());
+    }
 }
-#endif
 
 void register_all() {
-    for (std::int64_t D : single_values) {
-        benchmark::RegisterBenchmark("trial_division", trial_division)->Arg(D)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("by_roots", by_roots)->Arg(D)->Unit(benchmark::kMicrosecond);
+    std::vector<method> methods = {method::trial_division, method::by_roots, method::by_prime_pass,
+                                   method::by_prime_pass_scalar};
 #ifdef CLASSNO_HAVE_PARI
-        benchmark::RegisterBenchmark("pari_sum", pari)->Arg(D)->Unit(benchmark::kMicrosecond);
+    methods.push_back(method::pari_sum);
 #endif
+    for (std::int32_t D : point_values) {
+        for (method which : methods) {
+            if (which == method::trial_division && D > trial_division_plot_limit && D < 1610634744) continue;
+            std::string name = std::string("point/") + method_name(which) + "/" + std::to_string(D);
+            benchmark::RegisterBenchmark(name.c_str(), [which, D](benchmark::State& state) {
+                count_batch(state, which, batch_at(D));
+            })->Unit(benchmark::kMicrosecond);
+        }
     }
-    benchmark::RegisterBenchmark("by_roots_batch_1000_near_2^31", by_roots_batch_near_2_31)
-        ->Unit(benchmark::kMillisecond);
-#ifdef CLASSNO_HAVE_PARI
-    benchmark::RegisterBenchmark("pari_sum_batch_1000_near_2^31", pari_batch_near_2_31)
-        ->Unit(benchmark::kMillisecond);
-#endif
+    for (method which : methods) {
+        if (which == method::trial_division) continue;  // about 5 minutes a batch
+        std::string name = std::string("random_1000/") + method_name(which);
+        benchmark::RegisterBenchmark(name.c_str(), [which](benchmark::State& state) {
+            count_batch(state, which, random_batch());
+        })->Unit(benchmark::kMillisecond);
+    }
 }
 }  // namespace
 

@@ -22,3 +22,12 @@ std::int32_t count_reduced_forms_by_roots(std::int32_t D);
 
 // The bytes of the tables the root count keeps between calls.
 std::size_t count_by_roots_memory_bytes();
+
+// The same count with the kinds and roots of all primes from one pass
+// (16 primes to an instruction where the processor has AVX2) and the
+// forms with 4a^2 >= D found by stepping through one prime power's roots.
+// calc/count/count_by_prime_pass.cpp
+std::int32_t count_reduced_forms_by_prime_pass(std::int32_t D);
+
+// The bytes of the tables the count by the prime pass keeps, all static.
+std::size_t count_by_prime_pass_memory_bytes();

@@ -6,13 +6,27 @@
 #include <vector>
 
 #include "calc/count/count.h"
+#include "calc/count/prime_pass.h"
+#include "calc/count/prime_pass_choice.h"
 #include "platform/fake_system.h"
 #include "tests/unit/awkward_shapes.h"
 
 namespace {
+// The count by the prime pass on both paths (the vector one where the
+// processor has it), against `reference`.
+void expect_prime_pass_count(std::int32_t D, std::int32_t reference) {
+    force_scalar_prime_pass(true);
+    std::int32_t scalar = count_reduced_forms_by_prime_pass(D);
+    force_scalar_prime_pass(false);
+    ASSERT_EQ(scalar, reference) << "scalar path, D = " << D;
+    ASSERT_EQ(count_reduced_forms_by_prime_pass(D), reference)
+        << (prime_pass_uses_vectors() ? "vector" : "scalar") << " path, D = " << D;
+}
+
 void expect_same_count(std::int32_t D) {
     std::int32_t reference = count_reduced_forms_by_trial_division(D);
     ASSERT_EQ(count_reduced_forms_by_roots(D), reference) << "D = " << D;
+    expect_prime_pass_count(D, reference);
     ASSERT_EQ(count_reduced_forms(D), reference) << "D = " << D;
 }
 }  // namespace
@@ -49,3 +63,21 @@ TEST_P(count_differential_large, awkward_shapes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(shards, count_differential_large, ::testing::Range(0, shard_count));
+
+// The count by the prime pass against the root count, an independent
+// method, over the whole 32-bit range: random D, 1 <= D <= 2^31 - 1.
+class count_differential_random_range : public ::testing::TestWithParam<int> {};
+
+constexpr int random_range_samples = 240000;
+constexpr int random_range_shards = 8;
+
+TEST_P(count_differential_random_range, prime_pass_against_roots) {
+    std::mt19937 generator(20261221);
+    std::uniform_int_distribution<std::int32_t> pick(1, INT32_MAX);
+    for (int i = 0; i < random_range_samples; ++i) {
+        std::int32_t D = pick(generator);
+        if (i % random_range_shards == GetParam()) expect_prime_pass_count(D, count_reduced_forms_by_roots(D));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(shards, count_differential_random_range, ::testing::Range(0, random_range_shards));

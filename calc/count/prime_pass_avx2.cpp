@@ -1,0 +1,127 @@
+#include "calc/count/prime_pass_avx2.h"
+
+#if CLASSNO_AVX2_PRIME_PASS
+
+#include <immintrin.h>
+
+// The same steps as the scalar pass (prime_pass_scalar.cpp), one block of
+// 16 primes to a vector of 16-bit lanes.
+namespace {
+#define CLASSNO_AVX2 __attribute__((target("avx2")))
+
+// a * b / 2^16 mod p, lane by lane, for a < 2^16 and b < p < 2^15. The
+// correction takes the smaller of u and u + p as 16-bit values: when u
+// wrapped below 0, u + p is the one in [0, p).
+CLASSNO_AVX2 inline __m256i montgomery_product(__m256i a, __m256i b, __m256i p, __m256i inverse) {
+    __m256i low = _mm256_mullo_epi16(a, b);
+    __m256i high = _mm256_mulhi_epu16(a, b);
+    __m256i m = _mm256_mullo_epi16(low, inverse);
+    __m256i value = _mm256_sub_epi16(high, _mm256_mulhi_epu16(m, p));
+    return _mm256_min_epu16(value, _mm256_add_epi16(value, p));
+}
+
+CLASSNO_AVX2 inline __m256i load(const std::uint16_t* lanes) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
+}
+
+// Four blocks side by side: each product waits on the one before it in its
+// chain, so several blocks' chains keep the multipliers busy.
+constexpr int blocks_together = 4;
+
+// x = -D mod p and y = x^((q - 1) / 2), in Montgomery form, for each block.
+CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_high,
+                              __m256i D_low, __m256i x[blocks_together], __m256i y[blocks_together]) {
+    __m256i p[blocks_together], inverse[blocks_together], exponent[blocks_together], base[blocks_together];
+    int exponent_bits = 0;
+    for (int v = 0; v < blocks_together; ++v) {
+        const prime_lane_block& block = *blocks[v];
+        p[v] = load(block.prime);
+        inverse[v] = load(block.inverse);
+        exponent[v] = load(block.exponent);
+        __m256i d = _mm256_add_epi16(montgomery_product(D_high, load(block.r_cubed), p[v], inverse[v]),
+                                     montgomery_product(D_low, load(block.r_squared), p[v], inverse[v]));
+        d = _mm256_min_epu16(d, _mm256_sub_epi16(d, p[v]));
+        x[v] = _mm256_sub_epi16(p[v], d);
+        x[v] = _mm256_min_epu16(x[v], _mm256_sub_epi16(x[v], p[v]));  // p - 0 becomes 0
+        y[v] = load(block.one);
+        base[v] = x[v];
+        if (block.exponent_bits > exponent_bits) exponent_bits = block.exponent_bits;
+    }
+    // Right to left over the exponents' bits; a block with fewer bits has
+    // only zeros there, so its y stays.
+    for (int bit = 0; bit < exponent_bits; ++bit) {
+        const __m256i mask = _mm256_set1_epi16(static_cast<short>(1 << bit));
+        for (int v = 0; v < blocks_together; ++v) {
+            const __m256i taken = _mm256_cmpeq_epi16(_mm256_and_si256(exponent[v], mask), mask);
+            y[v] = _mm256_blendv_epi8(y[v], montgomery_product(y[v], base[v], p[v], inverse[v]), taken);
+            base[v] = montgomery_product(base[v], base[v], p[v], inverse[v]);
+        }
+    }
+}
+
+// From x and y: the Tonelli-Shanks tail, the kinds and the roots.
+CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i y, prime_symbols& symbols) {
+    const __m256i p = load(block.prime);
+    const __m256i inverse = load(block.inverse);
+    const __m256i one = load(block.one);
+    const __m256i twos = load(block.twos);
+    const __m256i generator = load(block.generator);
+    const __m256i zero = _mm256_setzero_si256();
+
+    __m256i root = montgomery_product(y, x, p, inverse);
+    __m256i t = montgomery_product(y, root, p, inverse);
+    __m256i c = generator, symbol = zero;
+    for (int k = block.most_twos; k >= 1; --k) {
+        __m256i test = t;
+        for (int j = 0; j < k - 1; ++j) test = montgomery_product(test, test, p, inverse);
+        const __m256i round = _mm256_set1_epi16(static_cast<short>(k));
+        symbol = _mm256_blendv_epi8(symbol, test, _mm256_cmpeq_epi16(twos, round));
+        const __m256i before_symbol = _mm256_cmpgt_epi16(twos, round);  // k < twos
+        const __m256i step = _mm256_andnot_si256(_mm256_cmpeq_epi16(test, one), before_symbol);
+        const __m256i c_squared = montgomery_product(c, c, p, inverse);
+        root = _mm256_blendv_epi8(root, montgomery_product(root, c, p, inverse), step);
+        t = _mm256_blendv_epi8(t, montgomery_product(t, c_squared, p, inverse), step);
+        c = _mm256_blendv_epi8(generator, c_squared, before_symbol);
+    }
+
+    const __m256i ramified = _mm256_cmpeq_epi16(x, zero);
+    const __m256i split = _mm256_cmpeq_epi16(symbol, one);
+    const __m256i kind = _mm256_or_si256(_mm256_and_si256(ramified, _mm256_set1_epi16(pass_ramified)),
+                                         _mm256_and_si256(split, _mm256_set1_epi16(pass_split)));
+    alignas(32) std::uint16_t kinds[lanes_per_block], roots[lanes_per_block];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(kinds), kind);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(roots), montgomery_product(root, _mm256_set1_epi16(1), p, inverse));
+    for (int l = 0; l < lanes_per_block; ++l) {
+        symbols.kind[block.index[l]] = static_cast<std::uint8_t>(kinds[l]);
+        symbols.root[block.index[l]] = roots[l];
+    }
+    if (!_mm256_testz_si256(ramified, ramified)) {
+        for (int l = 0; l < lanes_per_block; ++l) {
+            if (kinds[l] == pass_ramified) note_ramified(symbols, block.index[l]);
+        }
+    }
+}
+}  // namespace
+
+bool processor_has_avx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+CLASSNO_AVX2 void prime_pass_avx2(std::uint32_t D, int block_count, prime_symbols& symbols) {
+    const prime_lane_table& table = prime_lanes();
+    symbols.ramified_count = 0;
+    const __m256i D_high = _mm256_set1_epi16(static_cast<short>(D >> 16));
+    const __m256i D_low = _mm256_set1_epi16(static_cast<short>(D & 0xFFFFu));
+    static_assert(lanes_per_block_group / lanes_per_block % blocks_together == 0,
+                  "whole chunks hold whole groups of blocks");
+    for (int b = 0; b < block_count; b += blocks_together) {
+        const prime_lane_block* blocks[blocks_together];
+        for (int v = 0; v < blocks_together; ++v) blocks[v] = &table.blocks[b + v];
+        __m256i x[blocks_together], y[blocks_together];
+        power_phase(blocks, D_high, D_low, x, y);
+        for (int v = 0; v < blocks_together; ++v) finish_block(*blocks[v], x[v], y[v], symbols);
+    }
+}
+
+#endif
