@@ -1,5 +1,7 @@
 #include "calc/count/prime_lanes.h"
 
+#include "calc/count/precondition.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -33,13 +35,18 @@ prime_lane_table build_lanes() {
     prime_lane_table table{};
     int chunk_start = 0, first_block = 0;
     for (int end : lane_chunk_end) {
+        // The chunk's primes by the power of 2 in p - 1, in ascending order
+        // within each power; one pass a power, where a library sort may ask
+        // for a buffer from the heap. p < 2^15, so the power is below 15.
         int order[1024];  // the largest chunk
         int count = 0;
-        for (int i = 1 + chunk_start; i <= end; ++i) order[count++] = i;
         const small_prime_table& primes = small_primes();
-        std::stable_sort(order, order + count, [&](int left, int right) {
-            return std::countr_zero(primes.primes[left] - 1u) < std::countr_zero(primes.primes[right] - 1u);
-        });
+        for (int twos = 1; twos < 15; ++twos) {
+            for (int i = 1 + chunk_start; i <= end; ++i) {
+                if (std::countr_zero(primes.primes[i] - 1u) == twos) order[count++] = i;
+            }
+        }
+        CLASSNO_ASSERT(count == end - chunk_start);
         const int lanes = padded_lanes(end - chunk_start);
         for (int slot = 0; slot < lanes; ++slot) {
             prime_lane_block& block = table.blocks[first_block + slot / lanes_per_block];
