@@ -174,5 +174,5 @@ bench-web: web
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCLASSNO_BENCH=ON -DCLASSNO_TESTS=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target count_loop
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR)/cmake -j $(JOBS) --target count_loop
-	@echo "native:      $$(./$(BENCH_DIR)/bench/count_loop)"
-	@echo "WebAssembly: $$(node $(WEB_DIR)/cmake/count_loop.js)"
+	@echo "native:"; ./$(BENCH_DIR)/bench/count_loop
+	@echo "WebAssembly (node):"; node $(WEB_DIR)/cmake/count_loop.js
