@@ -1,4 +1,4 @@
-// The prime pass one lane at a time, for every processor.
+// The prime pass in plain C++ over arrays of lanes, for every processor.
 #pragma once
 
 #include <cstdint>
