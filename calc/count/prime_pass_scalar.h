@@ -6,4 +6,9 @@
 #include "calc/count/prime_lanes.h"
 #include "calc/count/prime_pass.h"
 
+// On 16-bit lanes where the target has vectors of them, else on words.
 void prime_pass_scalar(std::uint32_t D, int block_count, prime_symbols& symbols);
+
+// On words whatever the target: for tests, since only targets without
+// vectors (WebAssembly without SIMD among them) take this form.
+void prime_pass_in_words(std::uint32_t D, int block_count, prime_symbols& symbols);
