@@ -47,10 +47,20 @@ static_assert(lanes_per_block_group / lanes_per_block % lane_layout<std::int16_t
 // agree in their low 16 bits.
 template <class lane>
 inline lane montgomery_product(lane a, lane b, lane p, lane inverse) {
-    const std::int32_t product = std::int32_t{a} * b;
-    const u32 low_product = static_cast<std::uint16_t>(product);
-    const std::int32_t m = static_cast<std::int16_t>(static_cast<std::uint16_t>(low_product * static_cast<std::uint16_t>(inverse)));
-    return static_cast<lane>((product >> 16) - ((m * p) >> 16));
+    if constexpr (lane_layout<lane>::vectors) {
+        // The high and the low halves of a * b apart, each a pattern the
+        // vectorizers know (one multiplication each), so that no 32-bit
+        // products are formed.
+        const std::int32_t high = (std::int32_t{a} * b) >> 16;
+        const u32 low = static_cast<std::uint16_t>(u32{static_cast<std::uint16_t>(a)} * static_cast<std::uint16_t>(b));
+        const std::int32_t m = static_cast<std::int16_t>(static_cast<std::uint16_t>(low * static_cast<std::uint16_t>(inverse)));
+        return static_cast<lane>(high - ((m * p) >> 16));
+    } else {
+        const std::int32_t product = std::int32_t{a} * b;
+        const u32 low = static_cast<std::uint16_t>(product);
+        const std::int32_t m = static_cast<std::int16_t>(static_cast<std::uint16_t>(low * static_cast<std::uint16_t>(inverse)));
+        return static_cast<lane>((product >> 16) - ((m * p) >> 16));
+    }
 }
 
 // The representative in [0, p) of a residue in (-p, p).
@@ -263,11 +273,11 @@ void pass_in_lanes(std::uint32_t D, int block_count, prime_symbols& symbols) {
 }  // namespace
 
 void prime_pass_scalar(std::uint32_t D, int block_count, prime_symbols& symbols) {
-#if defined(__SSE2__) || defined(__ARM_NEON) || defined(__wasm_simd128__)
-    pass_in_lanes<std::int16_t>(D, block_count, symbols);
-#else
-    pass_in_lanes<std::int32_t>(D, block_count, symbols);
-#endif
+    if constexpr (scalar_pass_has_vectors) {
+        pass_in_lanes<std::int16_t>(D, block_count, symbols);
+    } else {
+        pass_in_lanes<std::int32_t>(D, block_count, symbols);
+    }
 }
 
 void prime_pass_in_words(std::uint32_t D, int block_count, prime_symbols& symbols) {
