@@ -1,0 +1,91 @@
+// The prime pass in each of its forms against Euler's criterion computed
+// directly, prime by prime: the kind of every odd prime of the table and,
+// for the split ones, that the root squares to -D. The form on words runs
+// on the machines of the web page without SIMD; here it is called by name.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "calc/count/prime_lanes.h"
+#include "calc/count/prime_pass.h"
+#include "calc/count/prime_pass_scalar.h"
+#include "calc/count/small_primes.h"
+#include "tests/unit/awkward_shapes.h"
+
+namespace {
+std::uint32_t power_mod(std::uint64_t base, std::uint32_t exponent, std::uint32_t p) {
+    std::uint64_t result = 1;
+    base %= p;
+    for (; exponent > 0; exponent >>= 1, base = base * base % p) {
+        if (exponent & 1u) result = result * base % p;
+    }
+    return static_cast<std::uint32_t>(result);
+}
+
+enum class pass_form { words, scalar, chosen };
+
+const char* form_name(pass_form form) {
+    switch (form) {
+        case pass_form::words: return "words";
+        case pass_form::scalar: return "scalar";
+        case pass_form::chosen: return "chosen";
+    }
+    return "";
+}
+
+prime_symbols symbols;  // about 9 KiB: not on the stack
+
+void run_form(pass_form form, std::uint32_t D) {
+    const int all_blocks = lane_blocks_up_to(largest_first_coefficient);
+    switch (form) {
+        case pass_form::words: prime_pass_in_words(D, all_blocks, symbols); break;
+        case pass_form::scalar: prime_pass_scalar(D, all_blocks, symbols); break;
+        case pass_form::chosen: run_prime_pass(D, largest_first_coefficient, symbols); break;
+    }
+}
+
+// Every odd prime of the table, and the list of ramified primes.
+void expect_symbols(pass_form form, std::uint32_t D) {
+    run_form(form, D);
+    const small_prime_table& table = small_primes();
+    int ramified = 0;
+    for (int i = 1; i < small_prime_count; ++i) {
+        const std::uint32_t p = table.primes[i];
+        const std::uint32_t minus_D = (p - D % p) % p;
+        const std::uint8_t kind = minus_D == 0                                   ? pass_ramified
+                                  : power_mod(minus_D, (p - 1) / 2, p) == 1 ? pass_split
+                                                                                 : pass_inert;
+        ASSERT_EQ(symbols.kind[i], kind) << form_name(form) << ", D = " << D << ", p = " << p;
+        if (kind == pass_split) {
+            const std::uint32_t root = symbols.root[i];
+            ASSERT_LT(root, p) << form_name(form) << ", D = " << D << ", p = " << p;
+            ASSERT_EQ(std::uint64_t{root} * root % p, minus_D) << form_name(form) << ", D = " << D << ", p = " << p;
+        }
+        if (kind == pass_ramified) {
+            ++ramified;
+            bool listed = false;
+            for (int r = 0; r < symbols.ramified_count; ++r) listed |= symbols.ramified[r] == i;
+            ASSERT_TRUE(listed) << form_name(form) << ", D = " << D << ", p = " << p;
+        }
+    }
+    ASSERT_EQ(symbols.ramified_count, ramified) << form_name(form) << ", D = " << D;
+}
+
+std::vector<std::uint32_t> pass_values() {
+    std::vector<std::uint32_t> values;
+    for (std::uint32_t D = 1; D <= 300; ++D) values.push_back(D);
+    for (std::int32_t D : awkward_values()) values.push_back(static_cast<std::uint32_t>(D));
+    std::mt19937 generator(20261220);
+    std::uniform_int_distribution<std::uint32_t> pick(1, INT32_MAX);
+    for (int i = 0; i < 300; ++i) values.push_back(pick(generator));
+    return values;
+}
+}  // namespace
+
+TEST(prime_pass, every_form_matches_euler_criterion) {
+    for (pass_form form : {pass_form::words, pass_form::scalar, pass_form::chosen}) {
+        for (std::uint32_t D : pass_values()) expect_symbols(form, D);
+    }
+}
