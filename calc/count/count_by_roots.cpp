@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calc/count/counted_discriminant.h"
 #include "calc/count/fast_modulus.h"
 #include "calc/count/floor_sqrt.h"
 #include "calc/count/modular_roots.h"
@@ -357,13 +358,8 @@ std::int32_t count_reduced_forms_by_roots(std::int32_t D) {
     // Negative D keeps the plain count, whose square roots report the domain
     // errors; it counts no form.
     if (D <= 0) return count_reduced_forms_by_trial_division(D);
-    // D = 1 or 2 (mod 4) is no discriminant: (b*b + D) / 4 then truncates to
-    // (b*b + D - 2) / 4 for every b, which counts the forms of D - 2.
-    if (D % 4 == 1 || D % 4 == 2) {
-        if (D < 5) return 0;
-        D -= 2;
-    }
-    return count_forms_of_discriminant(static_cast<std::uint32_t>(D));
+    const std::uint32_t discriminant = counted_discriminant(D);
+    return discriminant == 0 ? 0 : count_forms_of_discriminant(discriminant);
 }
 
 std::size_t count_by_roots_memory_bytes() {
