@@ -8,8 +8,8 @@
 #include "calc/count/prime_pass.h"
 #include "calc/count/small_primes.h"
 
-// 2 and the odd primes dividing D: at most 1 + 9, since 3*5*7*...*29 > 2^31.
-constexpr int pass_most_ramified = 10;
+// 2 and the odd primes dividing D: at most 1 + 8, since 3*5*7*...*29 > 2^31.
+constexpr int pass_most_ramified = 1 + most_odd_primes_of_D;
 // Exponents in a <= 26,754 stay below 15 (2^15 > 26,754); 4a adds 2.
 constexpr int pass_most_exponent = 16;
 // An a <= 26,754 has at most 5 distinct primes (2*3*5*7*11*13 = 30,030).

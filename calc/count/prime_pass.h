@@ -14,6 +14,7 @@ constexpr std::uint8_t pass_split = 2;
 
 // D < 2^31 has at most 8 odd prime factors: 3*5*7*...*29 > 2^31.
 constexpr int most_odd_primes_of_D = 8;
+static_assert(std::uint64_t{3} * 5 * 7 * 11 * 13 * 17 * 19 * 23 * 29 > INT32_MAX, "9 odd primes exceed 2^31");
 
 // By index in small_primes(); one spare entry takes the padding lanes.
 struct prime_symbols {

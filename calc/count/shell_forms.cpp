@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "calc/count/floor_sqrt.h"
 #include "calc/count/modular_roots.h"
+#include "calc/count/root_bounds.h"
 
 // A form needs b^2 >= 4a^2 - D (that is c >= a), so only |b| from
 // least_b = ceil(sqrt(4a^2 - D)) up to a count. Every such b has b^2 = -D
@@ -11,18 +13,15 @@
 // prime, p itself) and steps through its root classes, with b = D (mod 2),
 // testing each candidate for 4a | b^2 + D by one multiplication.
 //
-// Ranges: a <= 26,754, so b^2 + D < 2^32 and 4a < 2^17; no prime power
-// below 2^17 has more than 256 roots of -D.
+// Ranges: a <= 26,754, so b^2 + D < 2^32 and 4a < 2^17; no prime power of
+// 4a has more than 256 roots of -D (root_bounds.h).
 
 namespace {
-constexpr int most_roots_of_prime_power = 512;
+constexpr std::uint32_t most_roots_of_prime_power = most_roots_mod_prime_power_of_4a;
 
-// ceil(sqrt(n)) for 0 <= n < 2^31: the double root is within one.
-std::uint32_t ceil_sqrt(std::int64_t n) {
-    std::int64_t root = static_cast<std::int64_t>(std::sqrt(static_cast<double>(n)));
-    while (root * root > n) root--;
-    while (root * root < n) root++;
-    return static_cast<std::uint32_t>(root);
+// ceil(sqrt(n)) for 0 <= n < 2^31.
+std::uint32_t ceil_sqrt(std::int32_t n) {
+    return n == 0 ? 0 : static_cast<std::uint32_t>(floor_sqrt(n - 1)) + 1;
 }
 }  // namespace
 
@@ -111,7 +110,7 @@ std::uint32_t shell_forms(const pass_workspace& space, std::uint32_t a, const fa
     const std::uint32_t D = space.D;
     // 0 <= 4a^2 - D <= a^2 for a <= floor_sqrt(D / 3).
     const std::int64_t gap = 4 * std::int64_t{a} * a - D;
-    const std::uint32_t least_b = ceil_sqrt(gap);
+    const std::uint32_t least_b = ceil_sqrt(static_cast<std::int32_t>(gap));
 
     // The two sparsest of the prime powers of 4a.
     const bool even = factors.count > 0 && factors.parts[0].prime == 2;
