@@ -109,12 +109,8 @@ TEST(e2e_dialogue, interrupt_with_file_output_leaves_only_whole_blocks) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let it wait at the prompt
-    kill(pid, SIGINT);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    expect_ended_by_interrupt(pid);
     close(to_child[1]);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
 
     std::string written = output.contents();
     ASSERT_EQ(written.size(), 1024u);

@@ -1,6 +1,8 @@
 #include "tests/e2e/e2e_helpers.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -38,4 +40,12 @@ void expect_file_output_complete_at_the_normal_end(run_options options) {
     options.out = {stream_target::file, output.path};
     expect_normal_end(run_program(options));
     EXPECT_EQ(mask_time_stamps(output.contents()), expected);
+}
+
+void expect_ended_by_interrupt(pid_t pid) {
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
 }

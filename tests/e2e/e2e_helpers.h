@@ -1,6 +1,8 @@
 // What the real program writes, with its time stamps masked.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,10 @@ inline run_result run_with_input(const std::string& input) {
 // whole dialogue once the program has ended normally. `options` names the
 // program to run.
 void expect_file_output_complete_at_the_normal_end(run_options options);
+
+// Sends SIGINT to the program started as `pid`, waits for it, and expects
+// the status of an interrupt: 1.
+void expect_ended_by_interrupt(pid_t pid);
 
 // A temporary file that is removed again.
 struct temporary_file {

@@ -123,12 +123,8 @@ TEST(windows_dialogue, file_output_grows_in_whole_blocks_and_an_interrupt_keeps_
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         EXPECT_EQ(file_size(), expected_size) << "after count " << cycle;
     }
-    kill(pid, SIGINT);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    expect_ended_by_interrupt(pid);
     close(to_child[1]);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
 
     std::string expected;
     for (int i = 0; i < 10; ++i) expected += prompt_cycle + counted(3);

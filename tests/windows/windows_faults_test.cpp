@@ -87,13 +87,9 @@ TEST(windows_faults, sigint_ends_it_with_status_1_and_nothing_more) {
     for (ssize_t n; got < seen.size() && (n = read(from_child[0], &seen[got], seen.size() - got)) > 0;) got += n;
     ASSERT_EQ(got, 1024u);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let it wait at the prompt
-    kill(pid, SIGINT);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    expect_ended_by_interrupt(pid);
     close(to_child[1]);
     char more[64];
     EXPECT_EQ(read(from_child[0], more, sizeof more), 0);
     close(from_child[0]);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
 }
