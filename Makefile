@@ -69,18 +69,14 @@ bench-build: pari-dev
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 
 # libpari-dev gives the benchmarks their PARI/GP column: installed when
-# missing (as root), else the command is shown.
+# missing (as root), else the command is shown and the column left out.
 pari-dev:
-	@dpkg -s libpari-dev >/dev/null 2>&1 || { \
-	  if [ "$$(id -u)" = 0 ]; then apt-get install -y --no-install-recommends libpari-dev; \
-	  else echo "No PARI/GP column without libpari-dev: sudo apt-get install libpari-dev"; fi; }
+	@sh cmake/need_packages.sh libpari-dev || echo "the benchmarks go without their PARI/GP column"
 
 # The time of one count against D, log-log, into doc/count_growth.svg
 # (gnuplot from the Debian package gnuplot-nox, installed when missing).
 bench-plot: bench-build
-	@command -v gnuplot >/dev/null || { \
-	  if [ "$$(id -u)" = 0 ]; then apt-get install -y --no-install-recommends gnuplot-nox; \
-	  else echo "bench-plot needs gnuplot: sudo apt-get install gnuplot-nox"; exit 1; fi; }
+	@sh cmake/need_packages.sh gnuplot-nox:gnuplot
 	./$(BENCH_DIR)/bench/count_bench --benchmark_filter='^point/' \
 	  --benchmark_out=$(BENCH_DIR)/count_growth.json --benchmark_out_format=json
 	sh bench/plot_growth.sh $(BENCH_DIR)/count_growth.json doc/count_growth.svg
@@ -147,7 +143,7 @@ XTERM_DIR = web/node_modules/@xterm/xterm
 # emscripten's JavaScript optimizer needs Debian's acorn, found through NODE_PATH.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 web:
-	web/need_packages.sh emscripten:emcc node-acorn nodejs:node npm:npm cmake:cmake
+	sh cmake/need_packages.sh emscripten:emcc node-acorn nodejs:node npm:npm cmake:cmake
 	cd web && npm ci --no-audit --no-fund
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_DIR)/cmake -DCMAKE_BUILD_TYPE=Release -DCLASSNO_TESTS=OFF
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR)/cmake -j $(JOBS)
@@ -162,7 +158,7 @@ serve-web:
 # The page's logic under node's test runner, then the page in headless
 # Chromium (Debian's; playwright-core downloads no browser).
 test-web: web
-	web/need_packages.sh chromium fonts-ipafont-gothic python3:python3
+	sh cmake/need_packages.sh chromium fonts-ipafont-gothic python3:python3
 	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
 	node --test tests/web/page_logic_test.mjs
 	WEB_SITE=$(WEB_SITE) WEB_DIR=$(WEB_DIR) node --test --test-concurrency=1 tests/web/browser_test.mjs

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages named on the command line that are missing:
 # with apt-get as root, otherwise it prints the command to run and fails.
-# An argument PACKAGE:COMMAND counts as present when COMMAND is on the PATH
+# The one installer of the build, the tests and the other platforms. An
+# argument PACKAGE:COMMAND counts as present when COMMAND is on the PATH
 # (npm, for one, may come with a nodejs that is not Debian's).
 missing=""
 for wanted in "$@"; do
