@@ -175,16 +175,19 @@ int list_roots_mod_prime_power(std::uint32_t p, int k, std::uint32_t D,
     if (p != 2 && D % p != 0) {
         CLASSNO_ASSERT(is_root(root_mod_p, D, p));
         // Hensel: the root mod p lifts to exactly one root mod each p^i.
-        std::uint64_t x = root_mod_p;
-        std::uint64_t inverse_of_2x = k > 1 ? inverse_mod(2 * x % p, p) : 0;
+        // In 32 bits: x < p^i <= p^(k-1) < 2^17 / 3, so x * x + D < 2^32.
+        std::uint32_t x = static_cast<std::uint32_t>(root_mod_p);
+        const std::uint32_t p32 = static_cast<std::uint32_t>(p);
+        const std::uint32_t inverse_of_2x = k > 1 ? static_cast<std::uint32_t>(inverse_mod(2 * x % p32, p32)) : 0;
+        std::uint32_t power = p32;
         for (int i = 1; i < k; ++i) {
-            std::uint64_t excess = (x * x + D) / modulus % p;
-            std::uint64_t step = (p - excess) % p * inverse_of_2x % p;
-            x += step * modulus;
-            modulus *= p;
+            const std::uint32_t excess = (x * x + D) / power % p32;
+            const std::uint32_t step = (p32 - excess) % p32 * inverse_of_2x % p32;
+            x += step * power;
+            power *= p32;
         }
-        roots[0] = static_cast<std::uint32_t>(x);
-        roots[1] = static_cast<std::uint32_t>(modulus - x);
+        roots[0] = x;
+        roots[1] = power - x;
         return 2;
     }
     // p = 2 or p divides D. Mod p the one root is D mod 2, or 0. The roots
