@@ -9,6 +9,8 @@
 #include "calc/count/prime_lanes.h"
 #include "calc/count/prime_pass.h"
 #include "calc/count/shell_forms.h"
+#include "calc/count/shell_leaves.h"
+#include "calc/count/small_moduli.h"
 #include "calc/count/small_primes.h"
 
 // The same count as the root count (count_by_roots.cpp), a <= a_limit =
@@ -20,13 +22,17 @@
 //
 // What differs: the kinds and roots of all primes come from one prime pass
 // (prime_pass.h) instead of a Jacobi symbol and a Tonelli-Shanks search
-// each, and the shell steps through the root classes of one prime power.
+// each, and the shell lists the roots of each a from those of its prime
+// powers (shell_forms.h), its leaves m * p from the roots of m
+// (shell_leaves.h).
 
 namespace {
 // All the count's tables, the shared primes included, well inside the
 // 512 KiB that the program allows its tables (the root count keeps about
 // 62 KiB more of its own).
-static_assert(sizeof(small_prime_table) + sizeof(prime_lane_table) + sizeof(pass_workspace) <= 320 * 1024,
+static_assert(sizeof(small_prime_table) + sizeof(prime_lane_table) + sizeof(pass_workspace) +
+                      sizeof(small_modulus_table) <=
+                  320 * 1024,
               "tables of the count by the prime pass");
 
 pass_workspace& workspace() {
@@ -128,14 +134,13 @@ void add_leaves(pass_workspace& space, std::uint32_t m, std::uint32_t root_count
     const std::uint32_t first_shell_split = space.split_among_first[shell_index];
     const std::uint32_t end_split = space.split_among_first[table.primes_up_to[top]];
     space.forms += std::int64_t{2} * root_count * (first_shell_split - first_split);
-    // The split leaves in the shell: through p's root classes where p > m,
-    // so that p is the sparsest power, else through the general count.
-    std::uint32_t above_m = first_shell_split;
-    while (above_m < end_split && table.primes[space.split_primes[above_m]] <= m) {
-        add_leaf(space, m, root_count, space.split_primes[above_m], factors);
-        above_m++;
-    }
-    space.forms += shell_leaves_forms(space, m, above_m, end_split);
+    // The split leaves in the shell: those with p <= m (then p <= 163) are
+    // joined to m's roots, listed once; those above m go through m's roots
+    // mod 2m (shell_leaves.h). The split primes up to m come first.
+    const std::uint32_t up_to_m = space.split_among_first[table.primes_up_to[std::min(m, top)]];
+    const std::uint32_t above_m = std::min(std::max(up_to_m, first_shell_split), end_split);
+    space.forms += shell_forms_of_small_primes(space, m, factors, first_shell_split, above_m);
+    space.forms += shell_leaves_forms(space, m, factors, above_m, end_split);
     for (int r = 0; r < space.ramified_count; ++r) {
         const std::uint32_t index = space.ramified_index[r];
         const std::uint32_t p = table.primes[index];
@@ -172,6 +177,17 @@ void add_multiples(pass_workspace& space, std::uint32_t m, std::uint32_t root_co
     }
 }
 
+// A square root of -D mod 2^17 for odd D with -D = 1 (mod 8), else 0: from
+// 1 mod 8, each root x mod 2^k lifts to x or x + 2^(k-1) mod 2^(k+1).
+std::uint32_t two_adic_root_of(std::uint32_t D) {
+    if (D % 8 != 7) return 0;
+    std::uint64_t x = 1;
+    for (int k = 3; k < 17; ++k) {
+        if (((x * x + D) >> k) & 1) x += std::uint64_t{1} << (k - 1);
+    }
+    return static_cast<std::uint32_t>(x);
+}
+
 // For D >= 3 with D = 0 or 3 (mod 4), exact for every D below 2^31.
 std::int32_t count_forms_of_discriminant(std::uint32_t D) {
     pass_workspace& space = workspace();
@@ -181,6 +197,7 @@ std::int32_t count_forms_of_discriminant(std::uint32_t D) {
     // 4a^2 < D exactly when a <= floor_sqrt((D - 1) / 4).
     space.inner_limit = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>((D - 1) / 4)));
     space.forms = 0;
+    space.two_adic_root = two_adic_root_of(D);
     set_up_primes(space);
 
     factorization factors{};
@@ -199,5 +216,5 @@ std::int32_t count_reduced_forms_by_prime_pass(std::int32_t D) {
 }
 
 std::size_t count_by_prime_pass_memory_bytes() {
-    return sizeof(small_prime_table) + sizeof(prime_lane_table) + sizeof(pass_workspace);
+    return sizeof(small_prime_table) + sizeof(prime_lane_table) + sizeof(pass_workspace) + sizeof(small_modulus_table);
 }

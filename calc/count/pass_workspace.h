@@ -39,6 +39,10 @@ struct factorization {
 
 struct pass_workspace {
     std::uint32_t D, a_limit, inner_limit;
+    // For odd D with -D = 1 (mod 8): a square root of -D mod 2^17, whose
+    // residues and negatives' residues mod 2^(e+1) are the classes of every
+    // 2^e in a (e >= 1). Otherwise 0.
+    std::uint32_t two_adic_root;
     std::int64_t forms;
     prime_symbols symbols;  // kinds as above once set up
     // For ramified p: N(p^k), the roots of -D mod p^k; for 2: N(2^(k+2)) / 2.

@@ -1,249 +1,189 @@
 #include "calc/count/shell_forms.h"
 
-#include <cmath>
+#include <algorithm>
+#include <bit>
 
-#include "calc/count/floor_sqrt.h"
 #include "calc/count/modular_roots.h"
+#include "calc/count/precondition.h"
 #include "calc/count/root_bounds.h"
+#include "calc/count/small_moduli.h"
 
-// A form needs b^2 >= 4a^2 - D (that is c >= a), so only |b| from
-// least_b = ceil(sqrt(4a^2 - D)) up to a count. Every such b has b^2 = -D
-// modulo each prime power of 4a; the count takes the prime power q whose
-// roots are sparsest (most q per root: for a = m * p with p a large split
-// prime, p itself) and steps through its root classes, with b = D (mod 2),
-// testing each candidate for 4a | b^2 + D by one multiplication.
+// Every square root b of -D mod 4a, b taken mod 2a, listed by the Chinese
+// remainder theorem from the roots modulo a's prime powers: first the
+// classes mod 2^(e+1) for a's 2^e (2^(e+2) divides b^2 + D), then each odd
+// p^k joined in. Taken in (-a, a], each b gives the form (a, b, c) with
+// c = (b^2 + D) / 4a, reduced when c >= a (b^2 >= 4a^2 - D), except b < 0
+// with c = a. b = -a is not in the range, and b = a, when it is a root, is
+// reduced.
 //
-// Ranges: a <= 26,754, so b^2 + D < 2^32 and 4a < 2^17; no prime power of
-// 4a has more than 256 roots of -D (root_bounds.h).
+// Ranges: a <= 26,754, so b^2 + D < 2^32 and 2a < 2^16; -D has at most 528
+// roots mod 4a and 256 mod one prime power of 4a (root_bounds.h).
 
 namespace {
 constexpr std::uint32_t most_roots_of_prime_power = most_roots_mod_prime_power_of_4a;
 
-// ceil(sqrt(n)) for 0 <= n < 2^31.
-std::uint32_t ceil_sqrt(std::int32_t n) {
-    return n == 0 ? 0 : static_cast<std::uint32_t>(floor_sqrt(n - 1)) + 1;
-}
-}  // namespace
+// The lifting below appends without branches, writing one place ahead.
+constexpr std::uint32_t lifting_room = most_roots_of_prime_power + 1;
 
-namespace {
 // The x mod `power` (a power of 2, at least 4) with x^2 = -D: lifted from
 // mod 2 one doubling at a time, x and x + 2^i being the only candidates mod
-// 2^(i+1) for each root x mod 2^i. Masks, not divisions.
+// 2^(i+1) for each root x mod 2^i. Masks, not divisions. `residues` has
+// room for lifting_room values.
 int list_roots_mod_power_of_2(std::uint32_t power, std::uint32_t D, std::uint32_t* residues) {
-    std::uint32_t lifted[most_roots_of_prime_power];
-    residues[0] = D & 1;
+    std::uint32_t spare[lifting_room];
+    std::uint32_t *from = residues, *to = spare;
+    // An odd number of doublings ends in `spare`: start there instead.
+    if (std::countr_zero(power) % 2 == 0) from = spare, to = residues;
+    from[0] = D & 1;
     int count = 1;
     for (std::uint32_t modulus = 2; modulus < power; modulus *= 2) {
-        const std::uint64_t mask = 2 * modulus - 1;
+        const std::uint32_t mask = 2 * modulus - 1;
         int lifted_count = 0;
         for (int r = 0; r < count; ++r) {
             // Both candidates below 2^17: their squares plus D fit 64 bits.
-            const std::uint64_t x = residues[r], y = x + modulus;
-            if (((x * x + D) & mask) == 0) lifted[lifted_count++] = static_cast<std::uint32_t>(x);
-            if (((y * y + D) & mask) == 0) lifted[lifted_count++] = static_cast<std::uint32_t>(y);
+            const std::uint64_t x = from[r], y = x + modulus;
+            to[lifted_count] = static_cast<std::uint32_t>(x);
+            lifted_count += ((x * x + D) & mask) == 0;
+            to[lifted_count] = static_cast<std::uint32_t>(y);
+            lifted_count += ((y * y + D) & mask) == 0;
         }
-        for (int r = 0; r < lifted_count; ++r) residues[r] = lifted[r];
+        std::uint32_t* const swap = from;
+        from = to, to = swap;
         count = lifted_count;
     }
     return count;
 }
 
-// The tests for 4m, m < p <= a_limit / m: m <= 163, made once rather than
-// by a 64-bit division in every count.
-constexpr std::uint32_t largest_leaf_cofactor = 163;
-static_assert(largest_leaf_cofactor * largest_leaf_cofactor <= largest_first_coefficient &&
-                  (largest_leaf_cofactor + 1) * (largest_leaf_cofactor + 1) > largest_first_coefficient,
-              "a leaf's cofactor m is below its prime p, so m^2 < a <= 26,754");
-
-struct leaf_divisibility_tests {
-    divisibility_test by_4m[largest_leaf_cofactor + 1];
-};
-
-constexpr leaf_divisibility_tests make_leaf_divisibility_tests() {
-    leaf_divisibility_tests tests{};
-    for (std::uint32_t m = 1; m <= largest_leaf_cofactor; ++m) tests.by_4m[m] = make_divisibility_test(4 * m);
-    return tests;
-}
-
-constexpr leaf_divisibility_tests leaf_tests = make_leaf_divisibility_tests();
-
-divisibility_test divisibility_test_for_4m(std::uint32_t m) {
-    return m <= largest_leaf_cofactor ? leaf_tests.by_4m[m] : make_divisibility_test(4 * m);
-}
-
-// One prime power of 4a and its roots: the power of 2 (part -1, q =
-// 2^(e+2)) or the odd factor parts[part].
-struct root_classes {
-    int part;
-    std::uint32_t modulus;
-    std::uint32_t count;  // N(q), not 0
-};
-
-// Lists the roots of -D mod classes.modulus into `residues`.
-int list_classes(const pass_workspace& space, const factorization& factors, const root_classes& classes,
-                 std::uint32_t* residues) {
-    if (classes.part < 0) return list_roots_mod_power_of_2(classes.modulus, space.D, residues);
-    const prime_power_part& part = factors.parts[classes.part];
+// The roots of -D mod the odd prime power `part` into `roots`.
+int list_part_roots(const pass_workspace& space, const prime_power_part& part, std::uint32_t* roots) {
     const bool split = space.symbols.kind[part.index] == kind_split;
     const std::uint32_t root = space.symbols.root[part.index];
     if (split && part.exponent == 1) {
-        residues[0] = root;
-        residues[1] = part.prime - root;
+        roots[0] = root;
+        roots[1] = part.prime - root;
         return 2;
     }
-    return list_roots_mod_prime_power(part.prime, part.exponent, space.D, split ? root : 0, residues);
+    return list_roots_mod_prime_power(part.prime, part.exponent, space.D, split ? root : 0, roots);
 }
 
-// Whether `left` has fewer roots for its size than `right`: more q per root.
-bool sparser(const root_classes& left, const root_classes& right) {
-    return std::uint64_t{left.modulus} * right.count > std::uint64_t{right.modulus} * left.count;
-}
+// x mod q, by the table for q <= 163 (every x here is below 2a < 2^16, and
+// so is every product of two residues mod such q), else by division.
+struct join_modulus {
+    const small_modulus* small;
+    std::uint32_t q;
+    std::uint32_t reduce(std::uint32_t x) const { return small != nullptr ? small->reduce(x) : x % q; }
+};
 
-// When stepping through the sparsest prime power alone leaves more than
-// this many candidates, the two sparsest are joined by the Chinese
-// remainder theorem (one modular inverse), if their classes are few.
-constexpr std::uint32_t most_candidates_of_one_power = 16;
-constexpr std::uint32_t most_joined_classes = 64;
-}  // namespace
-
-std::uint32_t shell_forms(const pass_workspace& space, std::uint32_t a, const factorization& factors) {
-    const std::uint32_t D = space.D;
-    // 0 <= 4a^2 - D <= a^2 for a <= floor_sqrt(D / 3).
-    const std::int64_t gap = 4 * std::int64_t{a} * a - D;
-    const std::uint32_t least_b = ceil_sqrt(static_cast<std::int32_t>(gap));
-
-    // The two sparsest of the prime powers of 4a.
-    const bool even = factors.count > 0 && factors.parts[0].prime == 2;
-    const int twos = even ? factors.parts[0].exponent : 0;
-    root_classes best{-1, 4u << twos, 2 * local_factor(space, 0, twos)};
-    root_classes second{-2, 1, 1};  // none yet
-    for (int f = even ? 1 : 0; f < factors.count; ++f) {
-        const prime_power_part& part = factors.parts[f];
-        const root_classes classes{f, part.power, local_factor(space, part.index, part.exponent)};
-        if (sparser(classes, best)) {
-            second = best;
-            best = classes;
-        } else if (second.part == -2 || sparser(classes, second)) {
-            second = classes;
+// Joins the roots mod q of the odd prime power `part` to the `count` roots
+// mod `modulus` in `from`, into `to` (which may be `from`): x = x1 (mod
+// modulus), x = x2 (mod q) is x = x1 + modulus * ((x2 - x1) / modulus mod q).
+std::uint32_t join_part(const pass_workspace& space, const prime_power_part& part, std::uint32_t modulus,
+                        const std::uint32_t* from, std::uint32_t count, std::uint32_t* to) {
+    std::uint32_t part_roots[most_roots_of_prime_power];
+    const int part_count = list_part_roots(space, part, part_roots);
+    const std::uint32_t q = part.power;
+    const small_modulus_table& table = small_moduli();
+    const join_modulus mod_q{q <= largest_small_modulus ? &table.moduli[q] : nullptr, q};
+    const std::uint32_t inverse = q <= largest_small_modulus
+                                      ? inverses_mod(table, q)[mod_q.reduce(modulus)]
+                                      : static_cast<std::uint32_t>(inverse_mod(modulus % q, q));
+    // Backwards, so that in place each root's joined values overwrite only
+    // roots already taken: root i goes to places i * part_count and on.
+    for (std::uint32_t i = count; i-- > 0;) {
+        const std::uint32_t x1 = from[i], x1_mod_q = mod_q.reduce(x1);
+        for (int j = part_count; j-- > 0;) {
+            std::uint32_t difference = part_roots[j] + q - x1_mod_q;
+            difference -= difference >= q ? q : 0;
+            to[i * part_count + j] = x1 + modulus * mod_q.reduce(difference * inverse);
         }
     }
+    return count * static_cast<std::uint32_t>(part_count);
+}
+}  // namespace
 
-    std::uint32_t residues[most_roots_of_prime_power];
-    int count = list_classes(space, factors, best, residues);
-    std::uint32_t modulus = best.modulus;
-    const std::uint64_t candidates = std::uint64_t{a - least_b} * best.count / best.modulus;
-    if (second.part != -2 && candidates > most_candidates_of_one_power &&
-        best.count * second.count <= most_joined_classes) {
-        // x = x1 (mod q1), x = x2 (mod q2): x = x1 + q1 * ((x2 - x1) / q1 mod q2).
-        std::uint32_t others[most_roots_of_prime_power];
-        const int other_count = list_classes(space, factors, second, others);
-        const std::uint64_t q2 = second.modulus;
-        const std::uint64_t inverse = inverse_mod(modulus % q2, q2);
-        std::uint32_t joined[most_joined_classes];
-        int joined_count = 0;
-        for (int i = 0; i < count; ++i) {
-            const std::uint64_t x1 = residues[i];
-            for (int j = 0; j < other_count; ++j) {
-                const std::uint64_t steps = (others[j] + q2 - x1 % q2) * inverse % q2;
-                joined[joined_count++] = static_cast<std::uint32_t>(x1 + modulus * steps);
+std::uint32_t list_roots_mod_2a(const pass_workspace& space, const factorization& factors, std::uint32_t* roots) {
+    const std::uint32_t D = space.D;
+    std::uint32_t modulus = 2, count = 1;
+    int f = 0;
+    roots[0] = D & 1;
+    if (factors.count > 0 && factors.parts[0].prime == 2) {
+        modulus = 2 * factors.parts[0].power;
+        if (space.two_adic_root != 0) {
+            roots[0] = space.two_adic_root & (modulus - 1);
+            roots[1] = modulus - roots[0];
+            count = 2;
+        } else {
+            // The roots mod 2^(e+2) come in pairs x, x + 2^(e+1): the
+            // classes mod 2^(e+1) are those below it.
+            std::uint32_t lifted[lifting_room];
+            const int lifted_count = list_roots_mod_power_of_2(2 * modulus, D, lifted);
+            count = 0;
+            for (int r = 0; r < lifted_count; ++r) {
+                roots[count] = lifted[r];
+                count += lifted[r] < modulus;
             }
         }
-        for (int r = 0; r < joined_count; ++r) residues[r] = joined[r];
-        count = joined_count;
-        modulus *= second.modulus;
+        f = 1;
     }
-    std::uint32_t step = modulus;
-    if (modulus % 2 == 1) {
-        // The class mod 2q with b = D (mod 2).
-        for (int r = 0; r < count; ++r) residues[r] += ((residues[r] ^ D) & 1) * modulus;
-        step = 2 * modulus;
+    for (; f < factors.count; ++f) {
+        count = join_part(space, factors.parts[f], modulus, roots, count, roots);
+        modulus *= factors.parts[f].power;
     }
+    return count;
+}
 
-    const divisibility_test by_4a = make_divisibility_test(4 * a);
-    // b = 0 is a root only when D = 4a^2, and then (a, 0, a) is reduced.
-    std::uint32_t forms = gap == 0 ? 1 : 0;
-    const std::uint32_t first_b = least_b > 0 ? least_b : 1;
-    const std::uint32_t offset = first_b % step;
-    for (int r = 0; r < count; ++r) {
-        const std::uint32_t residue = residues[r];
-        std::uint32_t b = first_b + (residue >= offset ? residue - offset : residue + step - offset);
-        for (; b <= a; b += step) {
-            // -b is reduced too, unless b = a (it is out of range) or c = a
-            // (only b >= 0 is). Flags, not branches, as in shell_leaf_forms.
-            const std::uint32_t form = by_4a.divides(b * b + D);
-            forms += form << static_cast<std::uint32_t>(b != a && std::int64_t{b} * b != gap);
-        }
+std::uint32_t reduced_forms_of_roots(const pass_workspace& space, std::uint32_t a, const std::uint32_t* roots,
+                                     std::uint32_t count) {
+    // 0 <= 4a^2 - D <= a^2 for a <= floor_sqrt(D / 3).
+    const std::uint32_t gap = 4 * a * a - space.D;
+    std::uint32_t forms = 0;
+    for (std::uint32_t r = 0; r < count; ++r) {
+        const std::int32_t b = roots[r] <= a ? static_cast<std::int32_t>(roots[r])
+                                             : static_cast<std::int32_t>(roots[r]) - static_cast<std::int32_t>(2 * a);
+        const std::uint32_t square = static_cast<std::uint32_t>(b * b);
+        forms += static_cast<std::uint32_t>(square >= gap) & ~static_cast<std::uint32_t>((b < 0) & (square == gap));
     }
     return forms;
 }
 
-// For one leaf a = m * p: b = D (mod 2) and b = +-root (mod p) is
-// b = +-y (mod 2p) for one y in (0, p). In (0, a] = (0, m * p] that gives
-// exactly m candidates, in order b_i = p * i + y (i even) and
-// p * (i + 1) - y (i odd), b_i in (p * i, p * (i + 1)). With first =
-// floor(sqrt(4a^2 - D) / p), least_b / p or one below it (least_b =
-// ceil(sqrt(4a^2 - D)), and the quotient is at least 1 / p away from an
-// integer when it decides), no b_i below i = first reaches least_b and every
-// one from i = first + 2 on passes it: only the first two are compared with
-// it. Each candidate is a root mod p and mod 4; it is one mod 4a when 4m
-// divides b^2 + D as well. b is never 0 nor a, which p divides.
-namespace {
-// The candidates of one leaf from i = first on, as described above.
-inline std::uint32_t leaf_forms(std::uint32_t m, std::uint32_t p, std::uint32_t y, std::uint32_t first,
-                                std::uint32_t D, const divisibility_test& by_4m) {
-    if (first >= m) return 0;
-    const std::uint32_t a = m * p;
-    const std::int64_t gap = 4 * std::int64_t{a} * a - D;
-    // b_first and b_(first + 1), from the parity of first.
-    const std::uint32_t odd = first & 1;
-    std::uint32_t b_even = p * (first + odd) + y - 2 * y * odd;
-    std::uint32_t b_odd = odd ? b_even + 2 * y : b_even + 2 * (p - y);
-    // Sums of flags, not branches: which candidates hit is unpredictable.
-    // -b is reduced too, unless c = a (b^2 = 4a^2 - D: only b >= 0 is).
-    auto compared = [&](std::uint32_t b) {
-        const std::int64_t square = std::int64_t{b} * b;
-        return (static_cast<std::uint32_t>(square >= gap) & by_4m.divides(static_cast<std::uint32_t>(square) + D))
-               << static_cast<std::uint32_t>(square != gap);
-    };
-    std::uint32_t forms = compared(b_even);
-    if (first + 1 < m) forms += compared(b_odd);
-    std::uint32_t i = first + 2;
-    b_even += 2 * p;
-    b_odd += 2 * p;
-    for (; i + 1 < m; i += 2, b_even += 2 * p, b_odd += 2 * p) {
-        forms += 2 * (by_4m.divides(b_even * b_even + D) + by_4m.divides(b_odd * b_odd + D));
-    }
-    if (i < m) forms += 2 * by_4m.divides(b_even * b_even + D);
-    return forms;
+std::uint32_t shell_forms(const pass_workspace& space, std::uint32_t a, const factorization& factors) {
+    std::uint32_t roots[most_roots_of_minus_D_mod_4a];
+    const std::uint32_t count = list_roots_mod_2a(space, factors, roots);
+    return reduced_forms_of_roots(space, a, roots, count);
 }
-}  // namespace
 
-std::int64_t shell_leaves_forms(const pass_workspace& space, std::uint32_t m, std::uint32_t first_split,
-                                std::uint32_t end_split) {
+std::int64_t shell_forms_of_small_primes(const pass_workspace& space, std::uint32_t m, const factorization& factors,
+                                         std::uint32_t first_split, std::uint32_t end_split) {
     if (first_split >= end_split) return 0;
-    // The leaves go in groups: first the roots and quotients of a group, with
-    // no branch, so that their latencies overlap; then the candidates.
-    constexpr std::uint32_t group = 32;
-    const std::uint32_t D = space.D;
-    const divisibility_test by_4m = divisibility_test_for_4m(m);
-    const std::uint16_t* const split_primes = space.split_primes;
-    const std::uint16_t* const primes = space.primes->primes;
-    const std::uint16_t* const roots = space.symbols.root;
+    // The roots mod 2a of a = m * p are the x = r (mod 2m), r a root mod 2m,
+    // and x = +-s (mod p), s the root of p. Their negatives pair them off,
+    // so those with +s stand for every pair +-b: none is 0 or a, which p
+    // divides. A pair gives two forms when b^2 > 4a^2 - D, one when c = a.
+    std::uint32_t cofactor_roots[most_roots_of_minus_D_mod_4a];
+    const std::uint32_t cofactor_count = list_roots_mod_2a(space, factors, cofactor_roots);
+    const small_modulus_table& table = small_moduli();
     std::int64_t total = 0;
-    for (std::uint32_t start = first_split; start < end_split; start += group) {
-        const std::uint32_t count = end_split - start < group ? end_split - start : group;
-        std::uint32_t p[group], y[group], first[group];
-        for (std::uint32_t j = 0; j < count; ++j) {
-            const std::uint32_t index = split_primes[start + j];
-            p[j] = primes[index];
-            const std::uint32_t root = roots[index];
-            const std::uint32_t x = root + ((root ^ D) & 1) * p[j];  // in (0, 2p), = D (mod 2)
-            y[j] = x < p[j] ? x : 2 * p[j] - x;
-            const std::uint32_t a = m * p[j];
-            const double gap = static_cast<double>(4 * std::int64_t{a} * a - D);
-            first[j] = static_cast<std::uint32_t>(std::sqrt(gap) / p[j]);
+    for (std::uint32_t k = first_split; k < end_split; ++k) {
+        const std::uint32_t index = space.split_primes[k];
+        const std::uint32_t p = space.primes->primes[index];
+        CLASSNO_ASSERT(p <= largest_small_modulus);
+        const small_modulus& mod_p = table.moduli[p];
+        // x = r + 2m * ((s - r) / 2m mod p).
+        const std::uint32_t inverse = inverses_mod(table, p)[mod_p.reduce(2 * m)];
+        const std::uint32_t s = space.symbols.root[index];
+        const std::uint32_t a = m * p;
+        const std::uint32_t gap = 4 * a * a - space.D;
+        std::uint32_t forms = 0;
+        for (std::uint32_t r = 0; r < cofactor_count; ++r) {
+            const std::uint32_t root = cofactor_roots[r];
+            std::uint32_t difference = s + p - mod_p.reduce(root);
+            difference -= difference >= p ? p : 0;
+            const std::uint32_t b = root + 2 * m * mod_p.reduce(difference * inverse);  // in (0, 2a)
+            const std::uint32_t least = std::min(b, 2 * a - b);
+            const std::uint32_t square = least * least;
+            forms += static_cast<std::uint32_t>(square >= gap) << static_cast<std::uint32_t>(square != gap);
         }
-        for (std::uint32_t j = 0; j < count; ++j) total += leaf_forms(m, p[j], y[j], first[j], D, by_4m);
+        total += forms;
     }
     return total;
 }

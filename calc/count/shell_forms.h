@@ -9,20 +9,17 @@
 // `factors` is a's factorization; a's root count is not 0.
 std::uint32_t shell_forms(const pass_workspace& space, std::uint32_t a, const factorization& factors);
 
-// 4a divides n < 2^32 exactly when n * ceil(2^64 / 4a) (mod 2^64) is below
-// ceil(2^64 / 4a) (Lemire, Kaser and Kurz, "Faster remainder by direct
-// computation", 2019): one multiplication instead of a division.
-struct divisibility_test {
-    std::uint64_t inverse;
-    constexpr bool divides(std::uint32_t n) const { return std::uint64_t{n} * inverse < inverse; }
-};
+// The same for every a = m * p, p the split primes split_primes[first_split,
+// end_split), all above m's primes and at most 163: m's roots are listed
+// once, and each p joined to them.
+std::int64_t shell_forms_of_small_primes(const pass_workspace& space, std::uint32_t m, const factorization& factors,
+                                         std::uint32_t first_split, std::uint32_t end_split);
 
-constexpr divisibility_test make_divisibility_test(std::uint32_t divisor) {
-    return divisibility_test{UINT64_MAX / divisor + 1};
-}
+// The square roots b of -D mod 4a, as classes mod 2a, for the a of
+// `factors` (root count not 0), into `roots`; returns how many.
+std::uint32_t list_roots_mod_2a(const pass_workspace& space, const factorization& factors, std::uint32_t* roots);
 
-// For every a = m * p with p the split primes split_primes[first_split,
-// end_split), all above m's primes and above m itself, counted through p's
-// root classes.
-std::int64_t shell_leaves_forms(const pass_workspace& space, std::uint32_t m, std::uint32_t first_split,
-                                std::uint32_t end_split);
+// The reduced forms (a, b, c) whose b are the roots mod 2a listed, taken in
+// (-a, a], for 4a^2 >= D.
+std::uint32_t reduced_forms_of_roots(const pass_workspace& space, std::uint32_t a, const std::uint32_t* roots,
+                                     std::uint32_t count);
