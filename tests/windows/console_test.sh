@@ -38,6 +38,12 @@ if screen | grep -qF '類数 = '; then fail "a count before any input"; fi
 
 tmux -L "$socket" send-keys 23 Enter
 wait_for '類数 = 3'
+# The next banner and prompt follow the count: on a busy machine the screen
+# can be caught between them.
+for _ in $(seq 300); do
+    [ "$(screen | grep -cF 'input D =')" -ge 2 ] && break
+    sleep 0.1
+done
 [ "$(screen | grep -cF 'input D =')" -eq 2 ] || fail "not two prompts after one count"
 
 tmux -L "$socket" send-keys C-c
