@@ -198,6 +198,7 @@ std::int32_t count_forms_of_discriminant(std::uint32_t D) {
     space.inner_limit = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>((D - 1) / 4)));
     space.forms = 0;
     space.two_adic_root = two_adic_root_of(D);
+    for (bool& listed : space.two_power_listed) listed = false;
     set_up_primes(space);
 
     factorization factors{};

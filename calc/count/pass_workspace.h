@@ -16,6 +16,8 @@ constexpr int pass_most_exponent = 16;
 constexpr int pass_most_distinct_primes = 5;
 static_assert(2 * 3 * 5 * 7 * 11 * 13 > largest_first_coefficient, "a has at most 5 distinct primes");
 static_assert((1 << 15) > largest_first_coefficient, "exponents in a stay below 15");
+// N(2^16) / 2: 4a < 2^17 (root_bounds.h).
+constexpr int pass_most_two_power_classes = 128;
 
 // Kinds after the set-up: the factor of every power of a split prime, or
 // first_ramified + the prime's place among the ramified ones.
@@ -43,6 +45,13 @@ struct pass_workspace {
     // residues and negatives' residues mod 2^(e+1) are the classes of every
     // 2^e in a (e >= 1). Otherwise 0.
     std::uint32_t two_adic_root;
+    // Otherwise the classes mod 2^(e+1) for each 2^e in a, listed at the
+    // first a that has it (a memo, so kept by the counts that read the
+    // workspace): N(2^(e+2)) / 2 of them, at most 128, and one place for
+    // the appends to write ahead.
+    mutable bool two_power_listed[pass_most_exponent];
+    mutable std::uint16_t two_power_count[pass_most_exponent];
+    mutable std::uint16_t two_power_classes[pass_most_exponent][pass_most_two_power_classes + 1];
     std::int64_t forms;
     prime_symbols symbols;  // kinds as above once set up
     // For ramified p: N(p^k), the roots of -D mod p^k; for 2: N(2^(k+2)) / 2.

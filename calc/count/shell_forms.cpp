@@ -54,6 +54,22 @@ int list_roots_mod_power_of_2(std::uint32_t power, std::uint32_t D, std::uint32_
     return count;
 }
 
+// The classes mod 2^(e+1) of the roots mod 2^(e+2), kept for the rest of
+// the count: the roots come in pairs x, x + 2^(e+1), the classes are those
+// below 2^(e+1).
+void list_two_power_classes(const pass_workspace& space, int e) {
+    static_assert(most_roots_mod_prime_power(2, 16) / 2 == pass_most_two_power_classes);
+    std::uint32_t lifted[lifting_room];
+    const int lifted_count = list_roots_mod_power_of_2(4u << e, space.D, lifted);
+    std::uint16_t count = 0;
+    for (int r = 0; r < lifted_count; ++r) {
+        space.two_power_classes[e][count] = static_cast<std::uint16_t>(lifted[r]);
+        count += lifted[r] < (2u << e);
+    }
+    space.two_power_count[e] = count;
+    space.two_power_listed[e] = true;
+}
+
 // The roots of -D mod the odd prime power `part` into `roots`.
 int list_part_roots(const pass_workspace& space, const prime_power_part& part, std::uint32_t* roots) {
     const bool split = space.symbols.kind[part.index] == kind_split;
@@ -113,15 +129,10 @@ std::uint32_t list_roots_mod_2a(const pass_workspace& space, const factorization
             roots[1] = modulus - roots[0];
             count = 2;
         } else {
-            // The roots mod 2^(e+2) come in pairs x, x + 2^(e+1): the
-            // classes mod 2^(e+1) are those below it.
-            std::uint32_t lifted[lifting_room];
-            const int lifted_count = list_roots_mod_power_of_2(2 * modulus, D, lifted);
-            count = 0;
-            for (int r = 0; r < lifted_count; ++r) {
-                roots[count] = lifted[r];
-                count += lifted[r] < modulus;
-            }
+            const int e = factors.parts[0].exponent;
+            if (!space.two_power_listed[e]) list_two_power_classes(space, e);
+            count = space.two_power_count[e];
+            for (std::uint32_t r = 0; r < count; ++r) roots[r] = space.two_power_classes[e][r];
         }
         f = 1;
     }
