@@ -192,6 +192,7 @@ std::uint32_t two_adic_root_of(std::uint32_t D) {
 std::int32_t count_forms_of_discriminant(std::uint32_t D) {
     pass_workspace& space = workspace();
     space.primes = &small_primes();
+    space.moduli = &small_moduli();
     space.D = D;
     space.a_limit = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>(D / 3)));
     // 4a^2 < D exactly when a <= floor_sqrt((D - 1) / 4).
@@ -199,6 +200,9 @@ std::int32_t count_forms_of_discriminant(std::uint32_t D) {
     space.forms = 0;
     space.two_adic_root = two_adic_root_of(D);
     for (bool& listed : space.two_power_listed) listed = false;
+    for (auto& roots : space.lifted_root) {
+        for (std::uint16_t& root : roots) root = 0;
+    }
     set_up_primes(space);
 
     factorization factors{};

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "calc/count/prime_pass.h"
+#include "calc/count/small_moduli.h"
 #include "calc/count/small_primes.h"
 
 // 2 and the odd primes dividing D: at most 1 + 8, since 3*5*7*...*29 > 2^31.
@@ -16,6 +17,20 @@ constexpr int pass_most_exponent = 16;
 constexpr int pass_most_distinct_primes = 5;
 static_assert(2 * 3 * 5 * 7 * 11 * 13 > largest_first_coefficient, "a has at most 5 distinct primes");
 static_assert((1 << 15) > largest_first_coefficient, "exponents in a stay below 15");
+// The primes up to 163 = floor_sqrt(26,754), 2 included.
+constexpr int pass_primes_with_squares = 38;
+constexpr int primes_up_to_163() {
+    int count = 0;
+    for (int n = 2; n <= 163; ++n) {
+        bool prime = true;
+        for (int d = 2; d * d <= n; ++d) prime = prime && n % d != 0;
+        count += prime;
+    }
+    return count;
+}
+static_assert(primes_up_to_163() == pass_primes_with_squares && 163 * 163 <= largest_first_coefficient &&
+                  164 * 164 > largest_first_coefficient,
+              "the primes whose squares divide some a");
 // N(2^16) / 2: 4a < 2^17 (root_bounds.h).
 constexpr int pass_most_two_power_classes = 128;
 
@@ -52,6 +67,10 @@ struct pass_workspace {
     mutable bool two_power_listed[pass_most_exponent];
     mutable std::uint16_t two_power_count[pass_most_exponent];
     mutable std::uint16_t two_power_classes[pass_most_exponent][pass_most_two_power_classes + 1];
+    // For split p <= 163 (the only split p whose square divides some a):
+    // the root of -D mod p^k lifted from p's, at the first a that has p^k;
+    // 0 before (a memo, as above).
+    mutable std::uint16_t lifted_root[pass_primes_with_squares][pass_most_exponent];
     std::int64_t forms;
     prime_symbols symbols;  // kinds as above once set up
     // For ramified p: N(p^k), the roots of -D mod p^k; for 2: N(2^(k+2)) / 2.
@@ -67,6 +86,7 @@ struct pass_workspace {
     std::uint16_t split_among_first[small_prime_count + 1];
     std::uint16_t split_primes[small_prime_count];
     const small_prime_table* primes;
+    const small_modulus_table* moduli;
 };
 
 // The factor of root_count(a) for a's power p^k, p = the prime of `index`.

@@ -79,7 +79,19 @@ int list_part_roots(const pass_workspace& space, const prime_power_part& part, s
         roots[1] = part.prime - root;
         return 2;
     }
-    return list_roots_mod_prime_power(part.prime, part.exponent, space.D, split ? root : 0, roots);
+    if (split) {
+        // A split p has two roots mod p^k, x and p^k - x.
+        CLASSNO_ASSERT(part.index < pass_primes_with_squares);
+        std::uint16_t& lifted = space.lifted_root[part.index][part.exponent];
+        if (lifted == 0) {
+            list_roots_mod_prime_power(part.prime, part.exponent, space.D, root, roots);
+            lifted = static_cast<std::uint16_t>(roots[0]);
+        }
+        roots[0] = lifted;
+        roots[1] = part.power - lifted;
+        return 2;
+    }
+    return list_roots_mod_prime_power(part.prime, part.exponent, space.D, 0, roots);
 }
 
 // x mod q, by the table for q <= 163 (every x here is below 2a < 2^16, and
@@ -98,7 +110,7 @@ std::uint32_t join_part(const pass_workspace& space, const prime_power_part& par
     std::uint32_t part_roots[most_roots_of_prime_power];
     const int part_count = list_part_roots(space, part, part_roots);
     const std::uint32_t q = part.power;
-    const small_modulus_table& table = small_moduli();
+    const small_modulus_table& table = *space.moduli;
     const join_modulus mod_q{q <= largest_small_modulus ? &table.moduli[q] : nullptr, q};
     const std::uint32_t inverse = q <= largest_small_modulus
                                       ? inverses_mod(table, q)[mod_q.reduce(modulus)]
@@ -172,7 +184,7 @@ std::int64_t shell_forms_of_small_primes(const pass_workspace& space, std::uint3
     // divides. A pair gives two forms when b^2 > 4a^2 - D, one when c = a.
     std::uint32_t cofactor_roots[most_roots_of_minus_D_mod_4a];
     const std::uint32_t cofactor_count = list_roots_mod_2a(space, factors, cofactor_roots);
-    const small_modulus_table& table = small_moduli();
+    const small_modulus_table& table = *space.moduli;
     std::int64_t total = 0;
     for (std::uint32_t k = first_split; k < end_split; ++k) {
         const std::uint32_t index = space.split_primes[k];

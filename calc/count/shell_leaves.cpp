@@ -31,7 +31,7 @@ std::int64_t shell_leaves_forms(const pass_workspace& space, std::uint32_t m, co
     if (first_split >= end_split) return 0;
     CLASSNO_ASSERT(m <= largest_small_modulus);
     const std::uint32_t D = space.D;
-    const small_modulus_table& table = small_moduli();
+    const small_modulus_table& table = *space.moduli;
     const small_modulus& mod_m = table.moduli[m];
     const small_modulus& mod_2m = table.moduli[2 * m];
     const std::uint8_t* const inverses = inverses_mod(table, m);
