@@ -58,8 +58,12 @@ clean:
 	  WINEPREFIX=$(WINDOWS_PREFIX) wineserver -k 2>/dev/null || true; fi
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(WEB_DIR) $(WINDOWS_DIR)
 
-# Benchmarks, in a Release build of their own.
+# Benchmarks, in a Release build of their own. The repetitions of all the
+# columns are interleaved at random, so that a machine whose speed wanders
+# slows them alike and the ratios between them hold.
 BENCH_DIR ?= build-bench
+BENCH_ARGS ?= --benchmark_enable_random_interleaving=true --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true
 bench: bench-build
 	./$(BENCH_DIR)/bench/count_bench $(BENCH_ARGS)
 	./$(BENCH_DIR)/bench/memory_bench
