@@ -1,6 +1,5 @@
 #include "calc/count/shell_forms.h"
 
-#include <algorithm>
 #include <bit>
 
 #include "calc/count/modular_roots.h"
@@ -102,9 +101,19 @@ struct join_modulus {
     std::uint32_t reduce(std::uint32_t x) const { return small != nullptr ? small->reduce(x) : x % q; }
 };
 
+// x = x1 (mod modulus) and x = x2 (mod q), x2 < q, given x1 mod q and the
+// inverse of modulus mod q: x = x1 + modulus * ((x2 - x1) / modulus mod q).
+// `mod_q` reduces mod q: a small_modulus where q <= 163 is sure.
+template <class reducer>
+inline std::uint32_t joined_root(std::uint32_t x1, std::uint32_t x1_mod_q, std::uint32_t x2, std::uint32_t q,
+                                 std::uint32_t modulus, std::uint32_t inverse, const reducer& mod_q) {
+    std::uint32_t difference = x2 + q - x1_mod_q;
+    difference -= difference >= q ? q : 0;
+    return x1 + modulus * mod_q.reduce(difference * inverse);
+}
+
 // Joins the roots mod q of the odd prime power `part` to the `count` roots
-// mod `modulus` in `from`, into `to` (which may be `from`): x = x1 (mod
-// modulus), x = x2 (mod q) is x = x1 + modulus * ((x2 - x1) / modulus mod q).
+// mod `modulus` in `from`, into `to` (which may be `from`).
 std::uint32_t join_part(const pass_workspace& space, const prime_power_part& part, std::uint32_t modulus,
                         const std::uint32_t* from, std::uint32_t count, std::uint32_t* to) {
     std::uint32_t part_roots[most_roots_of_prime_power];
@@ -120,9 +129,7 @@ std::uint32_t join_part(const pass_workspace& space, const prime_power_part& par
     for (std::uint32_t i = count; i-- > 0;) {
         const std::uint32_t x1 = from[i], x1_mod_q = mod_q.reduce(x1);
         for (int j = part_count; j-- > 0;) {
-            std::uint32_t difference = part_roots[j] + q - x1_mod_q;
-            difference -= difference >= q ? q : 0;
-            to[i * part_count + j] = x1 + modulus * mod_q.reduce(difference * inverse);
+            to[i * part_count + j] = joined_root(x1, x1_mod_q, part_roots[j], q, modulus, inverse, mod_q);
         }
     }
     return count * static_cast<std::uint32_t>(part_count);
@@ -181,7 +188,7 @@ std::int64_t shell_forms_of_small_primes(const pass_workspace& space, std::uint3
     // The roots mod 2a of a = m * p are the x = r (mod 2m), r a root mod 2m,
     // and x = +-s (mod p), s the root of p. Their negatives pair them off,
     // so those with +s stand for every pair +-b: none is 0 or a, which p
-    // divides. A pair gives two forms when b^2 > 4a^2 - D, one when c = a.
+    // divides.
     std::uint32_t cofactor_roots[most_roots_of_minus_D_mod_4a];
     const std::uint32_t cofactor_count = list_roots_mod_2a(space, factors, cofactor_roots);
     const small_modulus_table& table = *space.moduli;
@@ -191,7 +198,6 @@ std::int64_t shell_forms_of_small_primes(const pass_workspace& space, std::uint3
         const std::uint32_t p = space.primes->primes[index];
         CLASSNO_ASSERT(p <= largest_small_modulus);
         const small_modulus& mod_p = table.moduli[p];
-        // x = r + 2m * ((s - r) / 2m mod p).
         const std::uint32_t inverse = inverses_mod(table, p)[mod_p.reduce(2 * m)];
         const std::uint32_t s = space.symbols.root[index];
         const std::uint32_t a = m * p;
@@ -199,12 +205,7 @@ std::int64_t shell_forms_of_small_primes(const pass_workspace& space, std::uint3
         std::uint32_t forms = 0;
         for (std::uint32_t r = 0; r < cofactor_count; ++r) {
             const std::uint32_t root = cofactor_roots[r];
-            std::uint32_t difference = s + p - mod_p.reduce(root);
-            difference -= difference >= p ? p : 0;
-            const std::uint32_t b = root + 2 * m * mod_p.reduce(difference * inverse);  // in (0, 2a)
-            const std::uint32_t least = std::min(b, 2 * a - b);
-            const std::uint32_t square = least * least;
-            forms += static_cast<std::uint32_t>(square >= gap) << static_cast<std::uint32_t>(square != gap);
+            forms += forms_of_root_pair(joined_root(root, mod_p.reduce(root), s, p, 2 * m, inverse, mod_p), a, gap);
         }
         total += forms;
     }

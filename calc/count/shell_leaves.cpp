@@ -1,7 +1,5 @@
 #include "calc/count/shell_leaves.h"
 
-#include <algorithm>
-
 #include "calc/count/precondition.h"
 #include "calc/count/root_bounds.h"
 #include "calc/count/shell_forms.h"
@@ -50,9 +48,8 @@ std::int64_t shell_leaves_forms(const pass_workspace& space, std::uint32_t m, co
         const std::uint32_t y = x < p ? x : 2 * p - x;
         const std::uint32_t a = m * p;
         const std::uint32_t gap = 4 * a * a - D;  // a is in the shell: 4a^2 >= D
-        // m = 1 has 0 for p mod m; its one class needs j = 0, which any
-        // inverse gives.
-        const std::uint32_t p_inverse = m == 1 ? 0 : inverses[mod_m.reduce(p)];
+        // For m = 1, p mod m is 0, whose entry is 0: j = 0, its one class.
+        const std::uint32_t p_inverse = inverses[mod_m.reduce(p)];
         const std::uint32_t y_class = mod_2m.reduce(y);
         std::uint32_t forms = 0;
         for (std::uint32_t k = 0; k < root_count; ++k) {
@@ -60,10 +57,7 @@ std::int64_t shell_leaves_forms(const pass_workspace& space, std::uint32_t m, co
             std::uint32_t difference = cofactor_roots[k] + 2 * m - y_class;
             difference -= difference >= 2 * m ? 2 * m : 0;
             const std::uint32_t j = mod_m.reduce(difference / 2 * p_inverse);
-            const std::uint32_t b = y + 2 * p * j;  // in (0, 2a)
-            const std::uint32_t least = std::min(b, 2 * a - b);
-            const std::uint32_t square = least * least;
-            forms += static_cast<std::uint32_t>(square >= gap) << static_cast<std::uint32_t>(square != gap);
+            forms += forms_of_root_pair(y + 2 * p * j, a, gap);  // b in (0, 2a)
         }
         total += forms;
     }

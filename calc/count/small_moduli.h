@@ -31,8 +31,8 @@ constexpr small_modulus make_small_modulus(std::uint32_t d) { return small_modul
 
 struct small_modulus_table {
     small_modulus moduli[2 * largest_small_modulus + 1];  // by d, from 1
-    // x^-1 mod m for 0 < x < m coprime to m, at inverses[m * (m - 1) / 2 + x];
-    // 0 where x and m share a factor.
+    // x^-1 mod m for 0 <= x < m coprime to m, at inverses[m * (m - 1) / 2 + x];
+    // 0 where x and m share a factor, and for x = 0.
     std::uint8_t inverses[largest_small_modulus * (largest_small_modulus + 1) / 2];
 };
 static_assert(largest_small_modulus < 256, "inverses mod m fit a byte");
