@@ -68,8 +68,9 @@ bench: bench-build
 	./$(BENCH_DIR)/bench/count_bench $(BENCH_ARGS)
 	./$(BENCH_DIR)/bench/memory_bench
 
+BENCH_CONFIGURE = cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCLASSNO_BENCH=ON -DCLASSNO_TESTS=OFF
 bench-build: pari-dev
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCLASSNO_BENCH=ON -DCLASSNO_TESTS=OFF
+	$(BENCH_CONFIGURE)
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 
 # libpari-dev gives the benchmarks their PARI/GP column: installed when
@@ -128,7 +129,7 @@ test-windows: $(WINDOWS_GTEST)/lib/libgtest.a
 	WINEPREFIX=$(WINDOWS_PREFIX) wineserver -k 2>/dev/null || true; \
 	exit $$status
 
-# build-windows/classno-1.0.0-win64.zip
+# build-windows/classno-VERSION-win64.zip, VERSION from CMakeLists.txt
 package-windows:
 	bash cmake/windows-tools.sh package
 	$(MAKE) windows
@@ -171,7 +172,7 @@ test-web: web
 # against the native build, in one run.
 .PHONY: bench-web
 bench-web: web
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCLASSNO_BENCH=ON -DCLASSNO_TESTS=OFF
+	$(BENCH_CONFIGURE)
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target count_loop
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR)/cmake -j $(JOBS) --target count_loop
 	@echo "native:"; ./$(BENCH_DIR)/bench/count_loop
