@@ -133,7 +133,7 @@ test-windows: $(WINDOWS_GTEST)/lib/libgtest.a
 package-windows:
 	bash cmake/windows-tools.sh package
 	$(MAKE) windows
-	cd $(WINDOWS_DIR) && cpack -G ZIP
+	cmake --build $(WINDOWS_DIR) --target windows_zip
 
 # The web page: the program built with emscripten beside the page around it
 # (web/), a static site in $(WEB_SITE). `make serve-web` serves it on
