@@ -195,7 +195,7 @@ export SOURCE_DATE_EPOCH
 endif
 release:
 	@test -n "$(SOURCE_DATE_EPOCH)" || { echo "no commit time: set SOURCE_DATE_EPOCH" >&2; exit 1; }
-	sh cmake/need_packages.sh python3:python3 dpkg-dev:dpkg-shlibdeps
+	sh cmake/need_packages.sh python3:python3 dpkg-dev:dpkg-shlibdeps unzip:unzip
 	cmake -S . -B $(RELEASE_DIR)/linux -DCMAKE_BUILD_TYPE=Release -DCLASSNO_TESTS=OFF
 	cmake --build $(RELEASE_DIR)/linux -j $(JOBS)
 	cd $(RELEASE_DIR)/linux && cpack -G DEB
@@ -213,6 +213,7 @@ release:
 
 # Two clones of the commit checked out, in folders of different names and
 # depths, each running `make release`; their artefacts must be the same bytes.
+# Then the web site served as its README.txt says, in the system's Chromium.
 RELEASE_TEST_DIR ?= build-test-release
 test-release:
 	@git diff --quiet HEAD || echo "note: uncommitted changes are not in the clones, which build HEAD"
@@ -221,6 +222,10 @@ test-release:
 	git clone -q --no-hardlinks . $(RELEASE_TEST_DIR)/second/clone/of-the-commit
 	set -e; for clone in first second/clone/of-the-commit; do \
 	  git -C $(RELEASE_TEST_DIR)/$$clone checkout -q --detach $$(git rev-parse HEAD); \
-	  env -u SOURCE_DATE_EPOCH $(MAKE) -C $(RELEASE_TEST_DIR)/$$clone release JOBS=$(JOBS); done
-	bash tests/release/compare_releases.sh $(RELEASE_TEST_DIR)/first/$(RELEASE_ARTEFACTS) \
-	  $(RELEASE_TEST_DIR)/second/clone/of-the-commit/$(RELEASE_ARTEFACTS)
+	  env -u SOURCE_DATE_EPOCH $(MAKE) -C $(RELEASE_TEST_DIR)/$$clone release JOBS=$(JOBS) \
+	    RELEASE_DIR=build-release; done
+	bash tests/release/compare_releases.sh $(RELEASE_TEST_DIR)/first/build-release/artefacts \
+	  $(RELEASE_TEST_DIR)/second/clone/of-the-commit/build-release/artefacts
+	sh cmake/need_packages.sh chromium
+	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
+	node tests/release/web_site_test.mjs $(RELEASE_TEST_DIR)/first/build-release/artefacts/$(WEB_ARCHIVE_NAME).zip
