@@ -26,6 +26,11 @@ for text in README.txt LICENSE.txt; do
 done
 tr -d '\r' < "$folder/LICENSE.txt" | cmp -s - "$license" || fail "LICENSE.txt is not LICENSE"
 grep -qF "classno $version for Windows" "$folder/README.txt" || fail "README.txt does not name version $version"
+# What a Windows user needs from it: starting, redirecting, ending, the status.
+for phrase in Explorer 'Command Prompt' '.\classno.exe' '< numbers.txt >' '| classno.exe' 'Ctrl-Z, Enter' Ctrl-C \
+    %ERRORLEVEL% '$LASTEXITCODE' 141; do
+  grep -qF -- "$phrase" "$folder/README.txt" || fail "README.txt does not say $phrase"
+done
 
 # What a Windows user cannot do or does not have: signals, POSIX environment
 # variables and locales, Unix files and commands, shell prompts, the build.
