@@ -63,7 +63,7 @@ for page in "$site"/*.html; do
   for target in $(grep -oE '(href|src)="[^"]*"' "$page" | sed -E 's/^[a-z]+="(.*)"$/\1/' | sort -u); do
     case $target in
       \#*|data:*|http:*|https:*|mailto:*) ;;
-      *) [ -f "$site/${target%%[?#]*}" ] || fail "$(basename "$page") links to $target, which is not in $web_zip" ;;
+      *) [ -e "$site/${target%%[?#]*}" ] || fail "$(basename "$page") links to $target, which is not in $web_zip" ;;
     esac
   done
 done
