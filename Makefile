@@ -57,6 +57,7 @@ clean:
 	@if [ -d $(WINDOWS_PREFIX) ] && command -v wineserver >/dev/null; then \
 	  WINEPREFIX=$(WINDOWS_PREFIX) wineserver -k 2>/dev/null || true; fi
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(WEB_DIR) $(WINDOWS_DIR)
+	rm -rf $(RELEASE_DIR) $(RELEASE_TEST_DIR)
 
 # Benchmarks, in a Release build of their own. The repetitions of all the
 # columns are interleaved at random, so that a machine whose speed wanders
@@ -133,7 +134,7 @@ test-windows: $(WINDOWS_GTEST)/lib/libgtest.a
 package-windows:
 	bash cmake/windows-tools.sh package
 	$(MAKE) windows
-	cd $(WINDOWS_DIR) && cpack -G ZIP
+	cmake --build $(WINDOWS_DIR) --target windows_zip
 
 # The web page: the program built with emscripten beside the page around it
 # (web/), a static site in $(WEB_SITE). `make serve-web` serves it on
@@ -177,3 +178,54 @@ bench-web: web
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR)/cmake -j $(JOBS) --target count_loop
 	@echo "native:"; ./$(BENCH_DIR)/bench/count_loop
 	@echo "WebAssembly (node):"; node $(WEB_DIR)/cmake/count_loop.js
+
+# A release in $(RELEASE_DIR)/artefacts: the Debian package, the Windows ZIP
+# and the web site as a ZIP with a README.txt on hosting, and SHA256SUMS.
+# Each is built in a folder of its own under $(RELEASE_DIR). Every time stamp
+# in them is the commit's (SOURCE_DATE_EPOCH), so two clones of one commit
+# give the same bytes: `make test-release` builds two and compares them.
+.PHONY: release test-release
+RELEASE_DIR ?= build-release
+RELEASE_VERSION := $(shell sed -n '/^project/s/.* VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+RELEASE_ARTEFACTS = $(RELEASE_DIR)/artefacts
+WEB_ARCHIVE_NAME = classno-$(RELEASE_VERSION)-web
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
+release:
+	@test -n "$(SOURCE_DATE_EPOCH)" || { echo "no commit time: set SOURCE_DATE_EPOCH" >&2; exit 1; }
+	sh cmake/need_packages.sh python3:python3 dpkg-dev:dpkg-shlibdeps unzip:unzip
+	cmake -S . -B $(RELEASE_DIR)/linux -DCMAKE_BUILD_TYPE=Release -DCLASSNO_TESTS=OFF
+	cmake --build $(RELEASE_DIR)/linux -j $(JOBS)
+	cd $(RELEASE_DIR)/linux && cpack -G DEB
+	$(MAKE) package-windows WINDOWS_DIR=$(RELEASE_DIR)/windows
+	$(MAKE) web WEB_DIR=$(RELEASE_DIR)/web
+	rm -rf $(RELEASE_ARTEFACTS) && mkdir -p $(RELEASE_ARTEFACTS)
+	sed 's/@VERSION@/$(RELEASE_VERSION)/' packaging/web/README.txt > $(RELEASE_DIR)/web/README.txt
+	python3 packaging/deterministic_zip.py $(RELEASE_ARTEFACTS)/$(WEB_ARCHIVE_NAME).zip $(WEB_ARCHIVE_NAME) \
+	  $(RELEASE_DIR)/web/site $(RELEASE_DIR)/web/README.txt
+	cp $(RELEASE_DIR)/linux/classno_$(RELEASE_VERSION)_*.deb \
+	  $(RELEASE_DIR)/windows/classno-$(RELEASE_VERSION)-win64.zip $(RELEASE_ARTEFACTS)/
+	cd $(RELEASE_ARTEFACTS) && sha256sum classno* > SHA256SUMS
+	bash tests/release/release_test.sh $(RELEASE_ARTEFACTS) $(RELEASE_VERSION)
+	@echo "release $(RELEASE_VERSION) in $(RELEASE_ARTEFACTS)/:"; ls -l $(RELEASE_ARTEFACTS)
+
+# Two clones of the commit checked out, in folders of different names and
+# depths, each running `make release`; their artefacts must be the same bytes.
+# Then the web site served as its README.txt says, in the system's Chromium.
+RELEASE_TEST_DIR ?= build-test-release
+test-release:
+	@git diff --quiet HEAD || echo "note: uncommitted changes are not in the clones, which build HEAD"
+	rm -rf $(RELEASE_TEST_DIR) && mkdir -p $(RELEASE_TEST_DIR)/second/clone
+	git clone -q --no-hardlinks . $(RELEASE_TEST_DIR)/first
+	git clone -q --no-hardlinks . $(RELEASE_TEST_DIR)/second/clone/of-the-commit
+	set -e; for clone in first second/clone/of-the-commit; do \
+	  git -C $(RELEASE_TEST_DIR)/$$clone checkout -q --detach $$(git rev-parse HEAD); \
+	  env -u SOURCE_DATE_EPOCH $(MAKE) -C $(RELEASE_TEST_DIR)/$$clone release JOBS=$(JOBS) \
+	    RELEASE_DIR=build-release; done
+	bash tests/release/compare_releases.sh $(RELEASE_TEST_DIR)/first/build-release/artefacts \
+	  $(RELEASE_TEST_DIR)/second/clone/of-the-commit/build-release/artefacts
+	sh cmake/need_packages.sh chromium
+	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
+	node tests/release/web_site_test.mjs $(RELEASE_TEST_DIR)/first/build-release/artefacts/$(WEB_ARCHIVE_NAME).zip

@@ -1,0 +1,128 @@
+// The web site's archive as its README.txt tells a host to serve it: under
+// a sub-path, with the README's MIME types and its Content-Security-Policy,
+// in headless Chromium (the system's, driven by tests/web's playwright-core).
+// The dialogue must count 23 with no violation of the policy.
+//   node web_site_test.mjs classno-VERSION-web.zip
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {existsSync, mkdtempSync, readFileSync, readdirSync, rmSync} from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, test} from 'node:test';
+import {fileURLToPath} from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const {chromium} = await import(path.join(here, '../web/node_modules/playwright-core/index.mjs'));
+
+const archive = path.resolve(process.argv[2] ?? '');
+const work = mkdtempSync(path.join(os.tmpdir(), 'classno-web-site-'));
+const subPath = '/tools/classno/';
+
+function unpack() {
+  execFileSync('unzip', ['-q', archive, '-d', work]);
+  const [folder] = readdirSync(work);
+  return path.join(work, folder);
+}
+
+// The README's table of types (".wasm   application/wasm") and its policy.
+function readHostingNotes(site) {
+  const readme = readFileSync(path.join(site, 'README.txt'), 'utf8');
+  const types = new Map([...readme.matchAll(/^ {4}(\.[a-z0-9]+) +([a-z]+\/[a-z0-9.+-]+)$/gm)].map((m) => [m[1], m[2]]));
+  const policy = readme.match(/^ {4}(default-src .*)$/m)?.[1];
+  return {types, policy};
+}
+
+function filesUnder(folder) {
+  return readdirSync(folder, {recursive: true, withFileTypes: true})
+      .filter((entry) => entry.isFile())
+      .map((entry) => path.relative(folder, path.join(entry.parentPath ?? entry.path, entry.name)));
+}
+
+function serve(site, types, policy) {
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    let file = url.pathname.startsWith(subPath) ? url.pathname.slice(subPath.length) : null;
+    if (file === '') file = 'index.html';
+    const full = file === null ? null : path.join(site, path.normalize(file));
+    if (full === null || !full.startsWith(site + path.sep) || !existsSync(full)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': types.get(path.extname(full)) ?? 'application/octet-stream',
+      'Content-Security-Policy': policy,
+    });
+    response.end(readFileSync(full));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function findChromium() {
+  for (const candidate of ['/usr/lib/chromium/chromium', '/usr/bin/chromium']) {
+    if (existsSync(candidate)) return candidate;
+  }
+  throw new Error('no chromium: install it with apt-get install chromium');
+}
+
+let site;
+let hosting;
+let server;
+let browser;
+
+before(async () => {
+  site = unpack();
+  hosting = readHostingNotes(site);
+  server = await serve(site, hosting.types, hosting.policy);
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await chromium.launch({executablePath: findChromium(), args});
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  rmSync(work, {recursive: true, force: true});
+});
+
+test('the README gives a policy and a type for every kind of file the site serves', () => {
+  assert.match(hosting.policy ?? '', /^default-src 'self';/);
+  assert.equal(hosting.types.get('.wasm'), 'application/wasm');
+  const missing = filesUnder(site)
+      .map((file) => path.extname(file))
+      .filter((extension) => extension !== '' && extension !== '.txt' && !hosting.types.has(extension));
+  assert.deepEqual([...new Set(missing)], [], 'file types the README does not name');
+});
+
+test('under a sub-path and the README\'s policy, the page counts 23 with no violation', async () => {
+  const page = await browser.newPage();
+  const complaints = [];
+  page.on('console', (message) => {
+    if (/Content.Security.Policy|Refused to|violates/i.test(message.text())) complaints.push(message.text());
+  });
+  page.on('pageerror', (error) => complaints.push(`page error: ${error.message}`));
+  page.on('requestfailed', (request) => complaints.push(`failed: ${request.url()}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) complaints.push(`${response.status()}: ${response.url()}`);
+  });
+  await page.goto(`http://127.0.0.1:${server.address().port}${subPath}`);
+  const screen = async () => (await page.$$eval('.xterm-rows > div', (rows) => rows.map((row) => row.textContent)))
+      .map((row) => row.replace(/\u00a0/g, ' ').trimEnd());
+  const waitFor = async (isReady, what) => {
+    const deadline = Date.now() + 20000;
+    while (Date.now() < deadline) {
+      if (isReady(await screen())) return;
+      await page.waitForTimeout(100);
+    }
+    assert.fail(`never shown: ${what}; the screen:\n${(await screen()).join('\n')}\n${complaints.join('\n')}`);
+  };
+  await page.waitForSelector('.xterm-rows');
+  await waitFor((lines) => lines.some((line) => line.startsWith('input D =')), 'the prompt');
+  await page.locator('#terminal').click();
+  await page.keyboard.type('23');
+  await page.keyboard.press('Enter');
+  await waitFor((lines) => lines.includes('類数 = 3'), 'the count of 23');
+  assert.deepEqual(complaints, []);
+  await page.close();
+});
