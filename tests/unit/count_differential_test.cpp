@@ -6,21 +6,21 @@
 #include <vector>
 
 #include "calc/count/count.h"
-#include "calc/count/prime_pass.h"
-#include "calc/count/prime_pass_choice.h"
+#include "calc/count/prime_pass/prime_pass.h"
+#include "calc/count/prime_pass/prime_pass_choice.h"
 #include "platform/fake_system.h"
 #include "tests/unit/awkward_shapes.h"
 
 namespace {
-// The count by the prime pass on both paths (the vector one where the
+// The count by the prime pass on both paths (the AVX2 one where the
 // processor has it), against `reference`.
 void expect_prime_pass_count(std::int32_t D, std::int32_t reference) {
-    force_scalar_prime_pass(true);
-    std::int32_t scalar = count_reduced_forms_by_prime_pass(D);
-    force_scalar_prime_pass(false);
-    ASSERT_EQ(scalar, reference) << "scalar path, D = " << D;
+    force_portable_prime_pass(true);
+    std::int32_t portable = count_reduced_forms_by_prime_pass(D);
+    force_portable_prime_pass(false);
+    ASSERT_EQ(portable, reference) << "portable path, D = " << D;
     ASSERT_EQ(count_reduced_forms_by_prime_pass(D), reference)
-        << (prime_pass_uses_vectors() ? "vector" : "scalar") << " path, D = " << D;
+        << (current_prime_pass_path() == prime_pass_path::avx2 ? "AVX2" : "portable") << " path, D = " << D;
 }
 
 void expect_same_count(std::int32_t D) {

@@ -1,9 +1,9 @@
-#include "calc/count/shell_leaves.h"
+#include "calc/count/walk/shell_leaves.h"
 
-#include "calc/count/precondition.h"
-#include "calc/count/root_bounds.h"
-#include "calc/count/shell_forms.h"
-#include "calc/count/small_moduli.h"
+#include "calc/count/arithmetic/precondition.h"
+#include "calc/count/arithmetic/root_bounds.h"
+#include "calc/count/arithmetic/small_moduli.h"
+#include "calc/count/walk/shell_forms.h"
 
 // For one leaf a = m * p (p split, p > m): b = D (mod 2) and b = +-root
 // (mod p) is b = +-y (mod 2p) for one y in (0, p). The square roots b of -D

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "calc/count/pass_workspace.h"
+#include "calc/count/walk/walk_workspace.h"
 
 // `factors` is a's factorization; a's root count is not 0.
 std::uint32_t shell_forms(const pass_workspace& space, std::uint32_t a, const factorization& factors);

@@ -1,10 +1,10 @@
-#include "calc/count/prime_pass_avx2.h"
+#include "calc/count/prime_pass/prime_pass_avx2.h"
 
 #if CLASSNO_AVX2_PRIME_PASS
 
 #include <immintrin.h>
 
-// The same steps as the scalar pass (prime_pass_scalar.cpp), one block of
+// The same steps as the portable pass (prime_pass_portable.cpp), one block of
 // 16 primes to a vector of 16-bit lanes.
 namespace {
 #define CLASSNO_AVX2 __attribute__((target("avx2")))
@@ -22,7 +22,7 @@ CLASSNO_AVX2 inline __m256i unsigned_montgomery_product(__m256i a, __m256i b, __
 }
 
 // The products of the pass itself take and give signed residues in
-// (-p, p), without a correction, as in the scalar pass.
+// (-p, p), without a correction, as in the portable pass.
 CLASSNO_AVX2 inline __m256i montgomery_product(__m256i a, __m256i b, __m256i p, __m256i inverse) {
     __m256i low = _mm256_mullo_epi16(a, b);
     __m256i m = _mm256_mullo_epi16(low, inverse);

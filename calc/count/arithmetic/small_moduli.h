@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "calc/count/small_primes.h"
+#include "calc/count/arithmetic/small_primes.h"
 
 // The largest cofactor m of a leaf a = m * p with p > m: m^2 < a <= 26,754.
 constexpr std::uint32_t largest_small_modulus = 163;

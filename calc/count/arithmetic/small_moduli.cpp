@@ -1,8 +1,8 @@
-#include "calc/count/small_moduli.h"
+#include "calc/count/arithmetic/small_moduli.h"
 
 #include <numeric>
 
-#include "calc/count/modular_roots.h"
+#include "calc/count/arithmetic/modular_roots.h"
 
 namespace {
 small_modulus_table make_table() {

@@ -1,10 +1,10 @@
-#include "calc/count/modular_roots.h"
+#include "calc/count/arithmetic/modular_roots.h"
 
 #include <bit>
 
-#include "calc/count/fast_modulus.h"
-#include "calc/count/precondition.h"
-#include "calc/count/root_bounds.h"
+#include "calc/count/arithmetic/fast_modulus.h"
+#include "calc/count/arithmetic/precondition.h"
+#include "calc/count/arithmetic/root_bounds.h"
 
 namespace {
 std::uint64_t power_mod(std::uint64_t base, std::uint64_t exponent, const fast_modulus& modulus) {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "calc/count/precondition.h"
+#include "calc/count/arithmetic/precondition.h"
 
 // The high 64 bits of the 128-bit product x * y. The one place that needs
 // the compiler's 128-bit type: a compiler without it needs a branch here only.

@@ -1,6 +1,6 @@
-#include "calc/count/small_primes.h"
+#include "calc/count/arithmetic/small_primes.h"
 
-#include "calc/count/modular_roots.h"
+#include "calc/count/arithmetic/modular_roots.h"
 
 namespace {
 small_prime_table build_table() {

@@ -1,12 +1,12 @@
-// The prime pass: for every odd prime p up to a limit, at once, whether -D
-// is a nonzero square mod p (split), not a square (inert) or 0 (ramified),
-// and for the split primes a square root of -D mod p. It takes the place of
-// one Jacobi symbol and one Tonelli-Shanks search a prime.
+// The record the prime pass produces: for every odd prime up to a limit,
+// whether -D is a nonzero square mod p (split), not a square (inert) or 0
+// (ramified), and for the split primes a square root of -D mod p. Each path
+// of the pass fills it; the walk over a reads it.
 #pragma once
 
 #include <cstdint>
 
-#include "calc/count/small_primes.h"
+#include "calc/count/arithmetic/small_primes.h"
 
 constexpr std::uint8_t pass_inert = 0;
 constexpr std::uint8_t pass_ramified = 1;
@@ -29,10 +29,3 @@ struct prime_symbols {
 inline void note_ramified(prime_symbols& symbols, std::uint32_t index) {
     if (index != small_prime_count) symbols.ramified[symbols.ramified_count++] = static_cast<std::uint16_t>(index);
 }
-
-// Whether counts now take the vector path.
-bool prime_pass_uses_vectors();
-
-// Fills `symbols` for every odd prime up to a_limit (and perhaps a few
-// more), for 1 <= D < 2^31. Uses the vector pass where the processor has one.
-void run_prime_pass(std::uint32_t D, std::uint32_t a_limit, prime_symbols& symbols);

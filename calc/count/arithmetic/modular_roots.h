@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "calc/count/fast_modulus.h"
+#include "calc/count/arithmetic/fast_modulus.h"
 
 // The Jacobi symbol (value / modulus) for an odd modulus below 2^32.
 int jacobi_symbol(std::uint64_t value, std::uint64_t modulus);

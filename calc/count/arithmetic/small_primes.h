@@ -1,12 +1,11 @@
-// The primes that can divide a first coefficient a, made once: the count
-// for any 32-bit D needs a <= floor_sqrt(2,147,483,647 / 3) = 26,754.
+// The primes that can divide a first coefficient a <= 26,754, made once.
 #pragma once
 
 #include <cstdint>
 
-#include "calc/count/fast_modulus.h"
+#include "calc/count/arithmetic/fast_modulus.h"
+#include "calc/count/arithmetic/root_bounds.h"
 
-constexpr std::int32_t largest_first_coefficient = 26754;
 constexpr std::int32_t small_prime_count = 2936;  // the primes up to 26,754
 
 struct small_prime_table {

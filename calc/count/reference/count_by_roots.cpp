@@ -1,14 +1,14 @@
-#include "calc/count/count.h"
+#include "calc/count/reference/reference_counts.h"
 
 #include <algorithm>
 
-#include "calc/count/counted_discriminant.h"
-#include "calc/count/fast_modulus.h"
-#include "calc/count/floor_sqrt.h"
-#include "calc/count/modular_roots.h"
-#include "calc/count/precondition.h"
-#include "calc/count/root_bounds.h"
-#include "calc/count/small_primes.h"
+#include "calc/count/arithmetic/counted_discriminant.h"
+#include "calc/count/arithmetic/fast_modulus.h"
+#include "calc/count/arithmetic/floor_sqrt.h"
+#include "calc/count/arithmetic/modular_roots.h"
+#include "calc/count/arithmetic/precondition.h"
+#include "calc/count/arithmetic/root_bounds.h"
+#include "calc/count/arithmetic/small_primes.h"
 
 // A reduced form (a, b, c) has 3a^2 <= D, so a <= a_limit = floor_sqrt(D / 3).
 // For a fixed a, b runs over (-a, a], a full set of residues mod 2a, and b

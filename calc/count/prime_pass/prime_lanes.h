@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "calc/count/small_primes.h"
+#include "calc/count/arithmetic/small_primes.h"
 
 constexpr int lanes_per_block = 16;
 constexpr int odd_prime_count = small_prime_count - 1;  // all but 2

@@ -1,4 +1,4 @@
-#include "calc/count/floor_sqrt.h"
+#include "calc/count/arithmetic/floor_sqrt.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "calc/count/pass_workspace.h"
+#include "calc/count/walk/walk_workspace.h"
 
 // For every a = m * p with p the split primes split_primes[first_split,
 // end_split), all above m's primes and above m itself; `factors` is m's

@@ -4,7 +4,12 @@
 
 #include <cstdint>
 
-#include "calc/count/small_primes.h"
+// The largest first coefficient of a reduced form for a 32-bit D:
+// 3a^2 <= D < 2^31 gives a <= floor_sqrt(2,147,483,647 / 3) = 26,754.
+constexpr std::int32_t largest_first_coefficient = 26754;
+static_assert(std::int64_t{3} * largest_first_coefficient * largest_first_coefficient <= INT32_MAX &&
+                  std::int64_t{3} * (largest_first_coefficient + 1) * (largest_first_coefficient + 1) > INT32_MAX,
+              "a <= 26,754 for every 32-bit D");
 
 // The most x mod p^k with x*x = -D (mod p^k), over all D. With D = p^s * u,
 // p not dividing u: s >= k gives the p^(k/2) roots of x*x = 0 (k/2 rounded

@@ -1,11 +1,11 @@
-#include "calc/count/shell_forms.h"
+#include "calc/count/walk/shell_forms.h"
 
 #include <bit>
 
-#include "calc/count/modular_roots.h"
-#include "calc/count/precondition.h"
-#include "calc/count/root_bounds.h"
-#include "calc/count/small_moduli.h"
+#include "calc/count/arithmetic/modular_roots.h"
+#include "calc/count/arithmetic/precondition.h"
+#include "calc/count/arithmetic/root_bounds.h"
+#include "calc/count/arithmetic/small_moduli.h"
 
 // Every square root b of -D mod 4a, b taken mod 2a, listed by the Chinese
 // remainder theorem from the roots modulo a's prime powers: first the

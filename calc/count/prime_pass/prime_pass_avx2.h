@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "calc/count/prime_lanes.h"
-#include "calc/count/prime_pass.h"
+#include "calc/count/prime_pass/prime_lanes.h"
+#include "calc/count/prime_pass/prime_symbols.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
 #define CLASSNO_AVX2_PRIME_PASS 1

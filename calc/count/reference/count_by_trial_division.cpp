@@ -1,6 +1,6 @@
-#include "calc/count/count.h"
+#include "calc/count/reference/reference_counts.h"
 
-#include "calc/count/floor_sqrt.h"
+#include "calc/count/arithmetic/floor_sqrt.h"
 
 std::int32_t count_reduced_forms_by_trial_division(std::int32_t D) {
     // b <= b_limit <= 26,754 for every 32-bit D, so b*b + D stays below 2^32

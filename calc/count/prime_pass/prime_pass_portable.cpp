@@ -1,4 +1,4 @@
-#include "calc/count/prime_pass_scalar.h"
+#include "calc/count/prime_pass/prime_pass_portable.h"
 
 #include <type_traits>
 
@@ -272,12 +272,16 @@ void pass_in_lanes(std::uint32_t D, int block_count, prime_symbols& symbols) {
 }
 }  // namespace
 
-void prime_pass_scalar(std::uint32_t D, int block_count, prime_symbols& symbols) {
-    if constexpr (scalar_pass_has_vectors) {
+void prime_pass_portable(std::uint32_t D, int block_count, prime_symbols& symbols) {
+    if constexpr (portable_pass_has_vectors) {
         pass_in_lanes<std::int16_t>(D, block_count, symbols);
     } else {
         pass_in_lanes<std::int32_t>(D, block_count, symbols);
     }
+}
+
+void prime_pass_in_16_bit_lanes(std::uint32_t D, int block_count, prime_symbols& symbols) {
+    pass_in_lanes<std::int16_t>(D, block_count, symbols);
 }
 
 void prime_pass_in_words(std::uint32_t D, int block_count, prime_symbols& symbols) {

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "calc/count/prime_pass.h"
-#include "calc/count/small_moduli.h"
-#include "calc/count/small_primes.h"
+#include "calc/count/arithmetic/small_moduli.h"
+#include "calc/count/arithmetic/small_primes.h"
+#include "calc/count/prime_pass/prime_symbols.h"
 
 // 2 and the odd primes dividing D: at most 1 + 8, since 3*5*7*...*29 > 2^31.
 constexpr int pass_most_ramified = 1 + most_odd_primes_of_D;

@@ -1,4 +1,4 @@
-#include "calc/count/precondition.h"
+#include "calc/count/arithmetic/precondition.h"
 
 #if defined(CLASSNO_CHECK_PRECONDITIONS)
 #include <cstdio>

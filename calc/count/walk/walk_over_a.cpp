@@ -1,17 +1,18 @@
-#include "calc/count/count.h"
+#include "calc/count/walk/walk_over_a.h"
 
 #include <algorithm>
 
-#include "calc/count/counted_discriminant.h"
-#include "calc/count/floor_sqrt.h"
-#include "calc/count/modular_roots.h"
-#include "calc/count/pass_workspace.h"
-#include "calc/count/prime_lanes.h"
-#include "calc/count/prime_pass.h"
-#include "calc/count/shell_forms.h"
-#include "calc/count/shell_leaves.h"
-#include "calc/count/small_moduli.h"
-#include "calc/count/small_primes.h"
+#include "calc/count/arithmetic/counted_discriminant.h"
+#include "calc/count/arithmetic/floor_sqrt.h"
+#include "calc/count/arithmetic/modular_roots.h"
+#include "calc/count/arithmetic/small_moduli.h"
+#include "calc/count/arithmetic/small_primes.h"
+#include "calc/count/prime_pass/prime_lanes.h"
+#include "calc/count/prime_pass/prime_pass.h"
+#include "calc/count/reference/reference_counts.h"
+#include "calc/count/walk/shell_forms.h"
+#include "calc/count/walk/shell_leaves.h"
+#include "calc/count/walk/walk_workspace.h"
 
 // The same count as the root count (count_by_roots.cpp), a <= a_limit =
 // floor_sqrt(D / 3): each a with 4a^2 < D contributes its root count

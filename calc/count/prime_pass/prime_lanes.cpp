@@ -1,6 +1,6 @@
-#include "calc/count/prime_lanes.h"
+#include "calc/count/prime_pass/prime_lanes.h"
 
-#include "calc/count/precondition.h"
+#include "calc/count/arithmetic/precondition.h"
 
 #include <algorithm>
 #include <bit>
