@@ -233,7 +233,7 @@ void finish_group(const prime_lane_block* blocks, const lane_group<lane>& group,
             }
         }
     }
-    static_assert(pass_inert == 0 && pass_ramified == 1 && pass_split == 2, "kinds as bits");
+    static_assert(kind_inert == 0 && kind_ramified == 1 && kind_split == 2, "kinds as bits");
     lane kinds[lanes], roots[lanes];
     lane any_ramified = 0;
     for (int l = 0; l < lanes; ++l) {
@@ -253,7 +253,7 @@ void finish_group(const prime_lane_block* blocks, const lane_group<lane>& group,
     if (any_ramified) {
         for (int b = 0; b < blocks_together; ++b) {
             for (int l = 0; l < lanes_per_block; ++l) {
-                if (kinds[b * lanes_per_block + l] == pass_ramified) note_ramified(symbols, blocks[b].index[l]);
+                if (kinds[b * lanes_per_block + l] == kind_ramified) note_ramified(symbols, blocks[b].index[l]);
             }
         }
     }
