@@ -11,21 +11,19 @@
 #include "calc/count/arithmetic/small_primes.h"
 #include "calc/count/prime_pass/prime_symbols.h"
 
-// The primes up to 163 = floor_sqrt(26,754), 2 included: the only primes
-// whose squares divide some a.
+// The primes up to largest_small_modulus = 163 = floor_sqrt(26,754), 2
+// included: the only primes whose squares divide some a.
 constexpr int primes_with_squares = 38;
-constexpr int primes_up_to_163() {
+constexpr int primes_up_to(std::uint32_t limit) {
     int count = 0;
-    for (int n = 2; n <= 163; ++n) {
+    for (std::uint32_t n = 2; n <= limit; ++n) {
         bool prime = true;
-        for (int d = 2; d * d <= n; ++d) prime = prime && n % d != 0;
+        for (std::uint32_t d = 2; d * d <= n; ++d) prime = prime && n % d != 0;
         count += prime;
     }
     return count;
 }
-static_assert(primes_up_to_163() == primes_with_squares && 163 * 163 <= largest_first_coefficient &&
-                  164 * 164 > largest_first_coefficient,
-              "the primes whose squares divide some a");
+static_assert(primes_up_to(largest_small_modulus) == primes_with_squares, "the primes whose squares divide some a");
 // N(2^16) / 2: 4a < 2^17 (root_bounds.h).
 constexpr int most_two_power_classes = 128;
 static_assert(most_roots_mod_prime_power(2, 16) / 2 == most_two_power_classes);
