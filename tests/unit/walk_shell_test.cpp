@@ -180,7 +180,9 @@ TEST(walk_shell, leaves_count_the_forms_of_a_search) {
             const std::uint32_t low = std::max(largest_prime, space.inner_limit / m);
             const std::uint32_t high = space.a_limit / m;
             if (low >= high) continue;
-            auto split_index_above = [&](std::uint32_t y) -> std::uint32_t { return space.split_among_first[table.primes_up_to[y]]; };
+            auto split_index_above = [&](std::uint32_t y) -> std::uint32_t {
+                return space.split_among_first[table.primes_up_to[y]];
+            };
             const std::uint32_t first = split_index_above(low);
             const std::uint32_t end = std::min(split_index_above(high), first + 2 * leaves_a_range);
             const std::uint32_t up_to_163 = std::min(

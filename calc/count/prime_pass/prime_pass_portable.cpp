@@ -203,7 +203,9 @@ void tonelli_shanks_tail(const lane_group<lane>& group, const lane x[], const la
     for (int k = group.most_twos; k >= 1; --k) {
         for (int l = 0; l < lanes; ++l) test[l] = t[l];
         for (int j = 0; j < k - 1; ++j) {
-            for (int l = 0; l < lanes; ++l) test[l] = montgomery_product(test[l], test[l], group.p[l], group.inverse[l]);
+            for (int l = 0; l < lanes; ++l) {
+                test[l] = montgomery_product(test[l], test[l], group.p[l], group.inverse[l]);
+            }
         }
         // From here on the test value is compared: its representative.
         for (int l = 0; l < lanes; ++l) test[l] = canonical(test[l], group.p[l]);
@@ -250,7 +252,8 @@ void store_group(const prime_lane_block* blocks, const lane_group<lane>& group, 
     }
     if (any_ramified) {
         for (int l = 0; l < lanes; ++l) {
-            if (kinds[l] == kind_ramified) note_ramified(symbols, blocks[l / lanes_per_block].index[l % lanes_per_block]);
+            if (kinds[l] != kind_ramified) continue;
+            note_ramified(symbols, blocks[l / lanes_per_block].index[l % lanes_per_block]);
         }
     }
 }

@@ -10,18 +10,18 @@
 #include "calc/count/walk/walk_set_up.h"
 #include "calc/count/walk/walk_workspace.h"
 
-// The same count as the root count (count_by_roots.cpp), a <= a_limit =
-// floor_sqrt(D / 3): each a with 4a^2 < D contributes its root count
+// The same count as the root count (reference/count_by_roots.cpp), a <=
+// a_limit = floor_sqrt(D / 3): each a with 4a^2 < D contributes its root count
 //     root_count(a) = N(2^(e+2)) / 2 * product of N(p^k)
 // (N(m) the square roots of -D mod m, a = 2^e * prime powers p^k), which is
 // 0 once a has an inert prime; the walk visits only the a built from split
 // and ramified primes. The a with 4a^2 >= D are counted by shell_forms.
 //
 // What differs: the kinds and roots of all primes come from one prime pass
-// (prime_pass.h, run by walk_set_up.cpp) instead of a Jacobi symbol and a Tonelli-Shanks search
-// each, and the shell lists the roots of each a from those of its prime
-// powers (shell_forms.h), its leaves m * p from the roots of m
-// (shell_leaves.h). The two counts share no walk code, by design
+// (prime_pass.h, run by walk_set_up.cpp) instead of a Jacobi symbol and a
+// Tonelli-Shanks search each, and the shell lists the roots of each a from
+// those of its prime powers (shell_forms.h), its leaves m * p from the roots
+// of m (shell_leaves.h). The two counts share no walk code, by design
 // (reference_counts.h).
 
 namespace {
