@@ -6,21 +6,21 @@
 #include <vector>
 
 #include "calc/count/count.h"
-#include "calc/count/prime_pass.h"
-#include "calc/count/prime_pass_choice.h"
+#include "calc/count/prime_pass/prime_pass.h"
+#include "calc/count/prime_pass/prime_pass_choice.h"
 #include "platform/fake_system.h"
 #include "tests/unit/awkward_shapes.h"
 
 namespace {
-// The count by the prime pass on both paths (the vector one where the
+// The count by the prime pass on both paths (the AVX2 one where the
 // processor has it), against `reference`.
 void expect_prime_pass_count(std::int32_t D, std::int32_t reference) {
-    force_scalar_prime_pass(true);
-    std::int32_t scalar = count_reduced_forms_by_prime_pass(D);
-    force_scalar_prime_pass(false);
-    ASSERT_EQ(scalar, reference) << "scalar path, D = " << D;
+    force_portable_prime_pass(true);
+    std::int32_t portable = count_reduced_forms_by_prime_pass(D);
+    force_portable_prime_pass(false);
+    ASSERT_EQ(portable, reference) << "portable path, D = " << D;
     ASSERT_EQ(count_reduced_forms_by_prime_pass(D), reference)
-        << (prime_pass_uses_vectors() ? "vector" : "scalar") << " path, D = " << D;
+        << (current_prime_pass_path() == prime_pass_path::avx2 ? "AVX2" : "portable") << " path, D = " << D;
 }
 
 void expect_same_count(std::int32_t D) {
@@ -44,7 +44,9 @@ TEST(count_differential, negative_D_up_to_minus_1000) {
 // second, so the sample is cut into shards that run side by side.
 class count_differential_large : public ::testing::TestWithParam<int> {};
 
-constexpr int shard_count = 12;
+// The shard counts come from tests/unit/CMakeLists.txt, which registers
+// one test a shard.
+constexpr int shard_count = CLASSNO_DIFFERENTIAL_SHARDS;
 
 TEST_P(count_differential_large, random_sample_above_10_to_the_8) {
     std::mt19937 generator(20261220);
@@ -69,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(shards, count_differential_large, ::testing::Range(0, s
 class count_differential_random_range : public ::testing::TestWithParam<int> {};
 
 constexpr int random_range_samples = 240000;
-constexpr int random_range_shards = 8;
+constexpr int random_range_shards = CLASSNO_RANDOM_RANGE_SHARDS;
 
 TEST_P(count_differential_random_range, prime_pass_against_roots) {
     std::mt19937 generator(20261221);

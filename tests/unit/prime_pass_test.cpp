@@ -8,10 +8,10 @@
 #include <random>
 #include <vector>
 
-#include "calc/count/prime_lanes.h"
-#include "calc/count/prime_pass.h"
-#include "calc/count/prime_pass_scalar.h"
-#include "calc/count/small_primes.h"
+#include "calc/count/arithmetic/small_primes.h"
+#include "calc/count/prime_pass/prime_lanes.h"
+#include "calc/count/prime_pass/prime_pass.h"
+#include "calc/count/prime_pass/prime_pass_portable.h"
 #include "tests/unit/awkward_shapes.h"
 
 namespace {
@@ -24,12 +24,13 @@ std::uint32_t power_mod(std::uint64_t base, std::uint32_t exponent, std::uint32_
     return static_cast<std::uint32_t>(result);
 }
 
-enum class pass_form { words, scalar, chosen };
+enum class pass_form { words, lanes_16_bit, portable, chosen };
 
 const char* form_name(pass_form form) {
     switch (form) {
         case pass_form::words: return "words";
-        case pass_form::scalar: return "scalar";
+        case pass_form::lanes_16_bit: return "16-bit lanes";
+        case pass_form::portable: return "portable";
         case pass_form::chosen: return "chosen";
     }
     return "";
@@ -41,7 +42,8 @@ void run_form(pass_form form, std::uint32_t D) {
     const int all_blocks = lane_blocks_up_to(largest_first_coefficient);
     switch (form) {
         case pass_form::words: prime_pass_in_words(D, all_blocks, symbols); break;
-        case pass_form::scalar: prime_pass_scalar(D, all_blocks, symbols); break;
+        case pass_form::lanes_16_bit: prime_pass_in_16_bit_lanes(D, all_blocks, symbols); break;
+        case pass_form::portable: prime_pass_portable(D, all_blocks, symbols); break;
         case pass_form::chosen: run_prime_pass(D, largest_first_coefficient, symbols); break;
     }
 }
@@ -54,16 +56,16 @@ void expect_symbols(pass_form form, std::uint32_t D) {
     for (int i = 1; i < small_prime_count; ++i) {
         const std::uint32_t p = table.primes[i];
         const std::uint32_t minus_D = (p - D % p) % p;
-        const std::uint8_t kind = minus_D == 0                                   ? pass_ramified
-                                  : power_mod(minus_D, (p - 1) / 2, p) == 1 ? pass_split
-                                                                                 : pass_inert;
+        const std::uint8_t kind = minus_D == 0                                   ? kind_ramified
+                                  : power_mod(minus_D, (p - 1) / 2, p) == 1 ? kind_split
+                                                                                 : kind_inert;
         ASSERT_EQ(symbols.kind[i], kind) << form_name(form) << ", D = " << D << ", p = " << p;
-        if (kind == pass_split) {
+        if (kind == kind_split) {
             const std::uint32_t root = symbols.root[i];
             ASSERT_LT(root, p) << form_name(form) << ", D = " << D << ", p = " << p;
             ASSERT_EQ(std::uint64_t{root} * root % p, minus_D) << form_name(form) << ", D = " << D << ", p = " << p;
         }
-        if (kind == pass_ramified) {
+        if (kind == kind_ramified) {
             ++ramified;
             bool listed = false;
             for (int r = 0; r < symbols.ramified_count; ++r) listed |= symbols.ramified[r] == i;
@@ -85,7 +87,7 @@ std::vector<std::uint32_t> pass_values() {
 }  // namespace
 
 TEST(prime_pass, every_form_matches_euler_criterion) {
-    for (pass_form form : {pass_form::words, pass_form::scalar, pass_form::chosen}) {
+    for (pass_form form : {pass_form::words, pass_form::lanes_16_bit, pass_form::portable, pass_form::chosen}) {
         for (std::uint32_t D : pass_values()) expect_symbols(form, D);
     }
 }
