@@ -3,21 +3,35 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test test-sanitize fuzz clean bench bench-build bench-plot pari-dev install package help
+.PHONY: all build run test test-packages test-sanitize fuzz clean bench bench-build bench-plot pari-dev install package help
 
 all: build
 
+# The program alone needs only make, CMake and a C++20 compiler, so the build
+# folder starts without the tests; `make test` adds them.
 $(BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DCLASSNO_TESTS=OFF
 
 build: $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only the program, whatever else the folder holds: the first prompt comes
+# without waiting for the tests to compile.
+run: $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target classno
 	./$(BUILD_DIR)/classno
 
-test: build
+test: test-packages $(BUILD_DIR)/CMakeCache.txt
+	cmake -S . -B $(BUILD_DIR) -DCLASSNO_TESTS=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# What the tests need beyond the program's tools: GoogleTest, and groff and
+# dpkg-shlibdeps for the package test. Installed when missing (as root),
+# else the command is shown.
+TEST_PACKAGES = libgtest-dev groff-base:groff dpkg-dev:dpkg-shlibdeps
+test-packages:
+	@sh cmake/need_packages.sh $(TEST_PACKAGES)
 
 # Installs bin/classno, share/man/man1/classno.1.gz and share/doc/classno/ under PREFIX, inside
 # DESTDIR when it is set.
@@ -31,7 +45,7 @@ package: build
 
 # Every test again, program included, under ASan and UBSan.
 SANITIZE_DIR ?= build-sanitize
-test-sanitize:
+test-sanitize: test-packages
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLASSNO_SANITIZE=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -233,9 +247,9 @@ clean:
 
 help:
 	@echo "make TARGET, one of:"
-	@echo "  build           the program and its tests, a Release build in build/; the default"
-	@echo "  run             build, then start the calculator"
-	@echo "  test            build, then run every test (CTest; \`ctest -LE slow\` in build/ leaves out the slow ones)"
+	@echo "  build           the program, a Release build in build/ (and its tests once make test has added them); the default"
+	@echo "  run             build the program alone (make, CMake and a C++20 compiler), then start it"
+	@echo "  test            install GoogleTest and the rest when missing, build, then run every test (CTest; \`ctest -LE slow\` in build/ leaves out the slow ones)"
 	@echo "  test-sanitize   every test again, program included, under ASan and UBSan (build-sanitize/)"
 	@echo "  fuzz            each fuzz target for FUZZ_SECONDS (60) with clang++ (build-fuzz/)"
 	@echo "  bench           the benchmarks in a Release build of their own (build-bench/)"

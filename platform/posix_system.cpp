@@ -11,14 +11,34 @@
 #include <cstring>
 #include <ctime>
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+constexpr int broken_pipe_status = 141;  // what a POSIX shell reports after SIGPIPE
+
+// A parent may hand over a non-blocking handle (a shell after another program
+// left the terminal so, node's child_process): "try again" is no end and no
+// refusal, so wait until the handle is ready. False when the wait itself fails.
+bool wait_until_ready(int handle, short events) {
+    for (;;) {
+        pollfd watched{handle, events, 0};
+        int ready = poll(&watched, 1, -1);
+        if (ready > 0) return (watched.revents & POLLNVAL) == 0;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
+
+bool must_wait(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+}  // namespace
 
 long sys_read(int handle, unsigned char* bytes, std::size_t size) {
     for (;;) {
         ssize_t delivered = read(handle, bytes, size);
         if (delivered >= 0) return static_cast<long>(delivered);
-        if (errno != EINTR) return -1;
+        if (errno == EINTR) continue;
+        if (!must_wait(errno) || !wait_until_ready(handle, POLLIN)) return -1;
     }
 }
 
@@ -31,6 +51,13 @@ std::size_t write_all(int handle, const unsigned char* bytes, std::size_t size) 
             taken += static_cast<std::size_t>(written);
         } else if (written < 0 && errno == EINTR) {
             continue;
+        } else if (written < 0 && must_wait(errno) && wait_until_ready(handle, POLLOUT)) {
+            continue;
+        } else if (written < 0 && errno == EPIPE) {
+            // The reader has gone and SIGPIPE, ignored or blocked, did not end
+            // the process: end it as the signal would have, so a pipeline
+            // stops here instead of counting its input for nobody.
+            _exit(broken_pipe_status);
         } else {
             break;  // refused, or no progress (a full disk)
         }

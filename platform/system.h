@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Reads up to `size` bytes from `handle`. Returns the count delivered, 0 at
-// end of input, or -1 when the request failed.
+// Reads up to `size` bytes from `handle`, waiting for them on a non-blocking
+// handle too. Returns the count delivered, 0 at end of input, or -1 when the
+// request failed.
 long sys_read(int handle, unsigned char* bytes, std::size_t size);
 
 // Makes the layer's choices about output once at start, before the first
@@ -20,9 +21,11 @@ void sys_start_output();
 // still holds (a lead byte whose trail never came, as it is).
 void sys_finish_output();
 
-// Writes `size` bytes to `handle`, retrying until all are taken or the system
-// refuses. Returns the count taken; less than `size` means the write failed.
-// A lead byte held back for its trail counts as taken.
+// Writes `size` bytes to `handle`, retrying (and on a non-blocking handle
+// waiting) until all are taken or the system refuses. Returns the count taken;
+// less than `size` means the write failed. A lead byte held back for its trail
+// counts as taken. A handle whose reader has gone (a broken pipe) ends the
+// process at once with status 141, the status of an end by SIGPIPE.
 std::size_t sys_write(int handle, const unsigned char* bytes, std::size_t size);
 
 // True when `handle` is a character device (a terminal, /dev/null, ...).

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 using steady = std::chrono::steady_clock;
@@ -40,6 +41,8 @@ void change_environment(const environment_changes& environment) {
     }
 }
 
+void set_non_blocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
 // In the child: puts `target` on `handle`, using the pipe end `pipe_end`.
 void place(const stream_target& target, int handle, int pipe_end) {
     if (target.kind == stream_target::closed) {
@@ -56,6 +59,7 @@ void place(const stream_target& target, int handle, int pipe_end) {
         dup2(fd, handle);
         close(fd);
     }
+    if (target.non_blocking) set_non_blocking(handle);
 }
 
 int wait_with_deadline(pid_t pid, steady::time_point start, double timeout, bool& timed_out) {
@@ -88,17 +92,19 @@ run_result run_program(const run_options& options) {
     if (options.in.kind == stream_target::pipe && pipe(in_pipe) != 0) return {};
     if (options.out.kind == stream_target::pipe && pipe(out_pipe) != 0) return {};
     if (options.err.kind == stream_target::pipe && pipe(err_pipe) != 0) return {};
-    int broken[2] = {-1, -1};
-    if (options.out.kind == stream_target::broken_pipe) {
+    // A broken pipe is a pipe whose reading end is closed before the start.
+    for (auto [target, pipe_ends] : {std::pair{&options.out, out_pipe}, std::pair{&options.err, err_pipe}}) {
+        if (target->kind != stream_target::broken_pipe) continue;
+        int broken[2] = {-1, -1};
         if (pipe(broken) != 0) return {};
         close(broken[0]);
-        out_pipe[1] = broken[1];
+        pipe_ends[1] = broken[1];
     }
 
     std::vector<char*> argv = argv_of(program, options.arguments);
     pid_t pid = fork();
     if (pid == 0) {
-        signal(SIGPIPE, SIG_DFL);
+        signal(SIGPIPE, options.broken_pipe_signal_ignored ? SIG_IGN : SIG_DFL);
         if (in_pipe[1] >= 0) close(in_pipe[1]);
         if (out_pipe[0] >= 0) close(out_pipe[0]);
         if (err_pipe[0] >= 0) close(err_pipe[0]);
@@ -113,30 +119,43 @@ run_result run_program(const run_options& options) {
         if (fd >= 0) close(fd);
     }
     if (options.out.kind == stream_target::broken_pipe) out_pipe[0] = -1;
+    if (options.err.kind == stream_target::broken_pipe) err_pipe[0] = -1;
 
     // Feed the input and drain both outputs together, so that no side blocks.
     run_result result;
     steady::time_point start = steady::now();
     int to_child = in_pipe[1], from_out = out_pipe[0], from_err = err_pipe[0];
-    if (to_child >= 0) fcntl(to_child, F_SETFL, O_NONBLOCK);
+    if (to_child >= 0) set_non_blocking(to_child);
     std::size_t written = 0;
+    // The input goes out up to `written_limit`: all of it, or for a slow
+    // writer up to the end of the line that is due.
+    std::size_t written_limit = options.input.size();
+    bool slow_writer = options.seconds_between_input_lines > 0;
+    double next_line_due = options.seconds_between_input_lines;
+    if (slow_writer) written_limit = 0;
     if (to_child >= 0 && options.input.empty()) {
         close(to_child);
         to_child = -1;
     }
     while ((to_child >= 0 || from_out >= 0 || from_err >= 0) &&
            seconds_since(start) < options.timeout_seconds) {
+        if (slow_writer && written == written_limit && seconds_since(start) >= next_line_due) {
+            std::size_t line_end = options.input.find('\n', written);
+            written_limit = line_end == std::string::npos ? options.input.size() : line_end + 1;
+            next_line_due += options.seconds_between_input_lines;
+        }
+        bool reading_output = seconds_since(start) >= options.seconds_before_reading_output;
         pollfd watched[3];
         int count = 0;
-        if (to_child >= 0) watched[count++] = {to_child, POLLOUT, 0};
-        if (from_out >= 0) watched[count++] = {from_out, POLLIN, 0};
+        if (to_child >= 0 && written < written_limit) watched[count++] = {to_child, POLLOUT, 0};
+        if (from_out >= 0 && reading_output) watched[count++] = {from_out, POLLIN, 0};
         if (from_err >= 0) watched[count++] = {from_err, POLLIN, 0};
-        if (poll(watched, count, 100) <= 0) continue;
+        if (poll(watched, count, slow_writer || !reading_output ? 5 : 100) <= 0) continue;
         for (int i = 0; i < count; ++i) {
             if (watched[i].revents == 0) continue;
             int fd = watched[i].fd;
             if (fd == to_child) {
-                ssize_t n = write(fd, options.input.data() + written, options.input.size() - written);
+                ssize_t n = write(fd, options.input.data() + written, written_limit - written);
                 if (n > 0) written += static_cast<std::size_t>(n);
                 if (n < 0 && errno == EAGAIN) continue;
                 if (n <= 0 || written == options.input.size()) {
@@ -148,9 +167,10 @@ run_result run_program(const run_options& options) {
             char chunk[65536];
             ssize_t n = read(fd, chunk, sizeof chunk);
             std::string& sink = fd == from_out ? result.out : result.err;
-            if (n > 0) {
-                sink.append(chunk, static_cast<std::size_t>(n));
-            } else {
+            if (n > 0) sink.append(chunk, static_cast<std::size_t>(n));
+            bool enough = fd == from_out && options.output_bytes_before_closing > 0 &&
+                          result.out.size() >= options.output_bytes_before_closing;
+            if (n <= 0 || enough) {
                 close(fd);
                 (fd == from_out ? from_out : from_err) = -1;
             }
@@ -165,7 +185,7 @@ run_result run_program(const run_options& options) {
 }
 
 pty_process start_on_pty(const std::vector<std::string>& arguments, const environment_changes& environment,
-                         bool interrupt_ignored) {
+                         bool interrupt_ignored, bool non_blocking) {
     pty_process process;
     struct termios modes {};
     cfmakeraw(&modes);
@@ -179,6 +199,7 @@ pty_process start_on_pty(const std::vector<std::string>& arguments, const enviro
     process.pid = forkpty(&process.master, nullptr, &modes, nullptr);
     if (process.pid == 0) {
         signal(SIGINT, interrupt_ignored ? SIG_IGN : SIG_DFL);
+        if (non_blocking) set_non_blocking(0);  // one open terminal: handles 1 and 2 too
         change_environment(environment);
         execv(program.c_str(), argv.data());
         _exit(127);

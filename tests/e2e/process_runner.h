@@ -11,6 +11,9 @@ struct stream_target {
     // broken_pipe: output into a pipe whose reading end is already closed.
     enum kind_of_target { pipe, file, closed, broken_pipe } kind = pipe;
     std::string file_path;  // for `file`: opened read-only for input, write for output
+    // The program gets the handle with O_NONBLOCK set, as some parents hand
+    // one over.
+    bool non_blocking = false;
 };
 
 // Changes to the inherited environment, made in the child before it starts:
@@ -24,6 +27,17 @@ struct run_options {
     std::string input;  // written into the input pipe, which is then closed
     stream_target in, out, err;
     double timeout_seconds = 60;
+    // A slow writer: each line of `input` goes into the pipe this long after
+    // the one before it (the first this long after the start).
+    double seconds_between_input_lines = 0;
+    // A slow reader: standard output's pipe is first read this long after
+    // the start.
+    double seconds_before_reading_output = 0;
+    // A reader that leaves early: standard output's pipe is closed once this
+    // many bytes have come (0: read to the end).
+    std::size_t output_bytes_before_closing = 0;
+    // The program starts with SIGPIPE ignored, as under `trap '' PIPE`.
+    bool broken_pipe_signal_ignored = false;
 };
 
 struct run_result {
@@ -48,9 +62,11 @@ struct pty_process {
 // The locale is C unless the test says otherwise, so that the terminal gets
 // the program's bytes as they stand. The interrupt starts at its default
 // action, or ignored as a background job of a script starts.
+// `non_blocking` sets O_NONBLOCK on the terminal, as a program before it may
+// have left it.
 pty_process start_on_pty(const std::vector<std::string>& arguments,
                          const environment_changes& environment = {"LC_ALL=C"},
-                         bool interrupt_ignored = false);
+                         bool interrupt_ignored = false, bool non_blocking = false);
 // Reads until `seen` ends with `text` or the time runs out; true if it does.
 bool read_until(pty_process& process, const std::string& text, double timeout_seconds);
 // Reads whatever arrives within `seconds`.

@@ -1,16 +1,23 @@
-// The real system layer: 64-bit time and the platform's zone rules.
+// The real system layer: 64-bit time, the platform's zone rules, and handles
+// as a parent may hand them over (non-blocking, a pipe whose reader has gone).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <thread>
 
 #include "platform/system.h"
 
 namespace {
 constexpr std::int64_t leap_day_2040 = 2214086400;  // 2040-02-29 00:00:00 UTC
+
+void set_non_blocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 calendar_fields local_time_in(const char* zone, std::int64_t seconds) {
     setenv("TZ", zone, 1);
@@ -44,4 +51,66 @@ TEST(posix_system, character_devices_are_recognised) {
     close(null_device);
     close(file);
     unlink(name);
+}
+
+TEST(posix_system, non_blocking_read_waits_for_the_writer) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    set_non_blocking(ends[0]);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        (void)!write(ends[1], "23\n", 3);
+        close(ends[1]);
+    });
+    unsigned char bytes[16];
+    EXPECT_EQ(sys_read(ends[0], bytes, sizeof bytes), 3);  // not -1 (EAGAIN) at once
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 3), "23\n");
+    EXPECT_EQ(sys_read(ends[0], bytes, sizeof bytes), 0);  // the real end
+    writer.join();
+    close(ends[0]);
+}
+
+TEST(posix_system, non_blocking_write_larger_than_the_pipe_is_taken_whole) {
+    // A megabyte into a 64 KiB pipe read slowly: short writes and "try
+    // again" on the way, and every byte arrives in order.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    set_non_blocking(ends[1]);
+    std::string sent(1 << 20, '\0');
+    for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<char>(i * 7 % 251);
+    std::string received;
+    std::thread reader([&] {
+        char chunk[4096];
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            ssize_t n = read(ends[0], chunk, sizeof chunk);
+            if (n <= 0) break;
+            received.append(chunk, static_cast<std::size_t>(n));
+        }
+    });
+    EXPECT_EQ(sys_write(ends[1], reinterpret_cast<const unsigned char*>(sent.data()), sent.size()), sent.size());
+    close(ends[1]);
+    reader.join();
+    close(ends[0]);
+    EXPECT_TRUE(received == sent) << received.size() << " of " << sent.size() << " bytes arrived";
+}
+
+TEST(posix_system, broken_pipe_ends_with_status_141_under_sigpipe_ignored_else_by_the_signal) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    const unsigned char byte[1] = {'x'};
+    EXPECT_EXIT(
+        {
+            signal(SIGPIPE, SIG_IGN);
+            sys_write(ends[1], byte, 1);
+        },
+        testing::ExitedWithCode(141), "");
+    EXPECT_EXIT(
+        {
+            signal(SIGPIPE, SIG_DFL);
+            sys_write(ends[1], byte, 1);
+        },
+        testing::KilledBySignal(SIGPIPE), "");
+    close(ends[1]);
 }
