@@ -137,8 +137,8 @@ package-windows:
 
 # The web page: the program built with emscripten beside the page around it
 # (web/), a static site in $(WEB_SITE). `make serve-web` serves it on
-# 127.0.0.1; `make test-web` drives it in the system's Chromium.
-.PHONY: web serve-web test-web
+# 127.0.0.1; `make test-web` drives it in the system's Chromium and Firefox ESR.
+.PHONY: web serve-web test-web bench-page
 WEB_DIR ?= build-web
 WEB_SITE = $(WEB_DIR)/site
 WEB_PORT ?= 8000
@@ -161,12 +161,20 @@ serve-web:
 	python3 web/serve.py --directory $(WEB_SITE) --port $(WEB_PORT)
 
 # The page's logic under node's test runner, then the page in headless
-# Chromium (Debian's; playwright-core downloads no browser).
+# Chromium and Firefox ESR (Debian's, both driven by puppeteer-core, which
+# downloads no browser), each test once in each; WEB_ENGINES=firefox (or
+# chromium) runs one of them.
 test-web: web
-	sh cmake/need_packages.sh chromium fonts-ipafont-gothic python3:python3
-	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
+	sh cmake/need_packages.sh chromium firefox-esr fonts-ipafont-gothic python3:python3
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 	node --test tests/web/page_logic_test.mjs
 	WEB_SITE=$(WEB_SITE) WEB_DIR=$(WEB_DIR) node --test --test-concurrency=1 tests/web/browser_test.mjs
+
+# The page's speed in each engine (first prompt, a pasted batch), printed.
+bench-page: web
+	sh cmake/need_packages.sh chromium firefox-esr fonts-ipafont-gothic python3:python3
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+	WEB_SITE=$(WEB_SITE) node tests/web/page_speed.mjs
 
 # The count's speed in WebAssembly (under node, the engine of Chromium)
 # against the native build, in one run.
