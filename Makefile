@@ -142,19 +142,22 @@ package-windows:
 WEB_DIR ?= build-web
 WEB_SITE = $(WEB_DIR)/site
 WEB_PORT ?= 8000
-WEB_PAGE_FILES = web/index.html web/classno_page.js web/classno_worker.js \
+WEB_PAGE_FILES = web/index.html web/page.css web/icon.svg web/classno_page.js web/classno_worker.js \
   web/line_discipline.js web/output_decoder.js web/run_status.js
 XTERM_DIR = web/node_modules/@xterm/xterm
 # emscripten's JavaScript optimizer needs Debian's acorn, found through NODE_PATH.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 web:
-	sh cmake/need_packages.sh emscripten:emcc node-acorn nodejs:node npm:npm cmake:cmake
+	sh cmake/need_packages.sh emscripten:emcc node-acorn nodejs:node npm:npm cmake:cmake \
+	  fonts-noto-cjk python3-fonttools python3-brotli
 	cd web && npm ci --no-audit --no-fund
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_DIR)/cmake -DCMAKE_BUILD_TYPE=Release -DCLASSNO_TESTS=OFF
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR)/cmake -j $(JOBS)
 	rm -rf $(WEB_SITE) && mkdir -p $(WEB_SITE)/xterm
 	cp $(WEB_PAGE_FILES) $(WEB_DIR)/cmake/classno.js $(WEB_DIR)/cmake/classno.wasm $(WEB_SITE)/
 	cp $(XTERM_DIR)/lib/xterm.mjs $(XTERM_DIR)/css/xterm.css $(XTERM_DIR)/LICENSE $(WEB_SITE)/xterm/
+	@# The page's Japanese font, cut down by Debian's fonttools (so Debian's python3).
+	/usr/bin/python3 web/subset_font.py --source calc/run_calculator.cpp --out $(WEB_SITE)/fonts
 
 serve-web:
 	@test -f $(WEB_SITE)/index.html || { echo "no page in $(WEB_SITE): run make web first" >&2; exit 1; }
@@ -168,7 +171,8 @@ test-web: web
 	sh cmake/need_packages.sh chromium firefox-esr fonts-ipafont-gothic python3:python3
 	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 	node --test tests/web/page_logic_test.mjs
-	WEB_SITE=$(WEB_SITE) WEB_DIR=$(WEB_DIR) node --test --test-concurrency=1 tests/web/browser_test.mjs
+	WEB_SITE=$(WEB_SITE) WEB_DIR=$(WEB_DIR) node --test --test-concurrency=1 tests/web/browser_test.mjs \
+	  tests/web/site_test.mjs
 
 # The page's speed in each engine (first prompt, a pasted batch), printed.
 bench-page: web
