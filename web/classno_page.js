@@ -88,7 +88,10 @@ function carryOut(actions) {
   }
   if (echo !== '') terminal.write(echo);
   for (const action of actions) {
-    if (action.kind === 'send') run.worker.postMessage({kind: 'input', bytes: action.bytes});
+    if (action.kind === 'send') {
+      noticeText.textContent = '';  // a refusal holds until a line is accepted
+      run.worker.postMessage({kind: 'input', bytes: action.bytes});
+    }
     if (action.kind === 'end-input') run.worker.postMessage({kind: 'end-input'});
     if (action.kind === 'interrupt') {
       endRun(run.interruptStatus, describeStatus(run.interruptStatus));

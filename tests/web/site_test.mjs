@@ -113,3 +113,75 @@ test('the font\'s licence is in the site beside it, and the font is small', () =
   assert.match(text, /Noto Sans Mono CJK JP/);
   assert.ok(readFileSync(path.join(site, 'fonts/classno-japanese.woff2')).length < 16384);
 });
+
+eachEngine('the landmarks and the rest that axe-core checks', (session) => {
+  const axeSource = readFileSync(path.join(repository, 'tests/web/node_modules/axe-core/axe.min.js'), 'utf8');
+
+  session.test('no serious or critical finding, after a count and at the end of a run', async (t) => {
+    const page = await openReadyPage(t, session);
+    const findings = async () => {
+      await page.evaluate(axeSource);
+      const result = await page.evaluate(async () => {
+        const {violations} = await window.axe.run(document);
+        return violations.map((found) => ({id: found.id, impact: found.impact, nodes: found.nodes.length}));
+      });
+      return result.filter((found) => found.impact === 'serious' || found.impact === 'critical');
+    };
+    await page.keyboard.type('23');
+    await page.keyboard.press('Enter');
+    await waitForText(page, '類数 = 3');
+    assert.deepEqual(await findings(), [], 'at a prompt');
+    await page.keyboard.type('0');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Ended'));
+    assert.deepEqual(await findings(), [], 'at the end, with "Run again"');
+  });
+
+  session.test('the landmarks: everything in the one main', async (t) => {
+    const page = await openReadyPage(t, session);
+    const outside = await page.evaluate(() => [...document.body.children]
+        .filter((child) => child.localName !== 'main' && child.localName !== 'script').map((child) => child.outerHTML));
+    assert.deepEqual(outside, []);
+    assert.equal(await page.$$eval('main', (mains) => mains.length), 1);
+  });
+});
+
+// The page's colours, in the scheme that the browser reports.
+async function colours(page) {
+  return page.evaluate(() => {
+    const channels = (colour) => colour.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number);
+    const luminance = (colour) => channels(colour).reduce((sum, channel) => sum + channel, 0) / 3;
+    return {
+      dark: matchMedia('(prefers-color-scheme: dark)').matches,
+      background: luminance(getComputedStyle(document.body).backgroundColor),
+      text: luminance(getComputedStyle(document.body).color),
+      notice: luminance(getComputedStyle(document.getElementById('notice')).color),
+    };
+  });
+}
+
+eachEngine('the dark colour scheme', (session) => {
+  session.test('followed: dark background, light text; screenshots at 1280 x 800 and 390 x 844', async (t) => {
+    const page = await openReadyPage(t, session, {viewport: {width: 1280, height: 800}});
+    const seen = await colours(page);
+    assert.equal(seen.dark, true);
+    assert.ok(seen.background < 64 && seen.text > 192 && seen.notice > 96, JSON.stringify(seen));
+    mkdirSync(outputDir, {recursive: true});
+    await page.screenshot({path: path.join(outputDir, `web-page-dark-1280x800-${session.engine.id}.png`)});
+    const phone = await openReadyPage(t, session, {viewport: {width: 390, height: 844}, touch: true});
+    await phone.screenshot({path: path.join(outputDir, `web-page-dark-390x844-${session.engine.id}.png`)});
+  });
+}, {colorScheme: 'dark'});
+
+eachEngine('the light colour scheme', (session) => {
+  session.test('followed: light background, dark text; screenshots at 1280 x 800 and 390 x 844', async (t) => {
+    const page = await openReadyPage(t, session, {viewport: {width: 1280, height: 800}});
+    const seen = await colours(page);
+    assert.equal(seen.dark, false);
+    assert.ok(seen.background > 192 && seen.text < 64 && seen.notice < 128, JSON.stringify(seen));
+    mkdirSync(outputDir, {recursive: true});
+    await page.screenshot({path: path.join(outputDir, `web-page-1280x800-${session.engine.id}.png`)});
+    const phone = await openReadyPage(t, session, {viewport: {width: 390, height: 844}, touch: true});
+    await phone.screenshot({path: path.join(outputDir, `web-page-390x844-${session.engine.id}.png`)});
+  });
+}, {colorScheme: 'light'});
