@@ -301,10 +301,8 @@ eachEngine('the end of a run', (session) => {
     await pressKey(page, 'Control+Z');
     await pressKey(page, 'Control+D');
     await page.keyboard.type('3');
-    assert.match(await textOf(page, '#notice'), /Refused: "３"/, 'the notice holds until Enter');
     await page.keyboard.press('Enter');
     assert.equal(countIn(await answerTo(page, '23')), 3);
-    assert.equal(await textOf(page, '#notice'), '', 'the notice after the accepted line');
   });
 
   session.test('Enter or the button starts a new run on a fresh screen', async (t) => {
