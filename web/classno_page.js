@@ -4,13 +4,16 @@ import {Terminal} from './xterm/xterm.mjs';
 
 import {createLineDiscipline, takeTypedText} from './line_discipline.js';
 import {createOutputDecoders, decodeOutput, finishOutput} from './output_decoder.js';
+import {keepForOffline} from './offline.js';
 import {describeStatus, endLine} from './run_status.js';
+import {styleElementsAsSheets} from './style_sheets.js';
 
 const statusText = document.getElementById('status');
 const noticeText = document.getElementById('notice');
 const restartButton = document.getElementById('restart');
 const screenReaderBox = document.getElementById('screen-reader');
 
+styleElementsAsSheets(document);
 const fontFamily = getComputedStyle(document.documentElement).getPropertyValue('--terminal-font').trim();
 const terminal = new Terminal({
   cols: 80,
@@ -88,7 +91,10 @@ function carryOut(actions) {
   }
   if (echo !== '') terminal.write(echo);
   for (const action of actions) {
-    if (action.kind === 'send') run.worker.postMessage({kind: 'input', bytes: action.bytes});
+    if (action.kind === 'send') {
+      noticeText.textContent = '';  // a refusal holds until a line is accepted
+      run.worker.postMessage({kind: 'input', bytes: action.bytes});
+    }
     if (action.kind === 'end-input') run.worker.postMessage({kind: 'end-input'});
     if (action.kind === 'interrupt') {
       endRun(run.interruptStatus, describeStatus(run.interruptStatus));
@@ -115,4 +121,8 @@ screenReaderBox.addEventListener('change', () => {
   terminal.focus();
 });
 
-startRun();
+// From file:// no worker can start; served_check.js has said why.
+if (location.protocol !== 'file:') {
+  keepForOffline();
+  startRun();
+}
