@@ -1,5 +1,21 @@
-// For tests and benchmarks: run the prime pass on the scalar path even where
-// the processor offers the vector one, so that both paths can be checked.
+// For tests and benchmarks: run the prime pass on a path of one's choice
+// instead of the one chosen at the first count, so that every path the
+// processor has can be checked and timed.
 #pragma once
 
+enum class prime_pass_path { avx512, avx2, portable, words };
+
+// Whether this build on this processor can take `path`.
+bool prime_pass_path_available(prime_pass_path path);
+
+// Counts take `path` from now on, where it is available (the result says
+// whether it is); unforce_prime_pass_path() goes back to the chosen one.
+bool force_prime_pass_path(prime_pass_path path);
+void unforce_prime_pass_path();
+
+// The path counts take now, and its name for messages.
+prime_pass_path prime_pass_path_in_use();
+const char* prime_pass_path_name(prime_pass_path path);
+
+// The portable path (forced) or the chosen one.
 void force_scalar_prime_pass(bool forced);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "calc/count/count.h"
@@ -12,15 +13,21 @@
 #include "tests/unit/awkward_shapes.h"
 
 namespace {
-// The count by the prime pass on both paths (the vector one where the
-// processor has it), against `reference`.
+constexpr prime_pass_path every_path[] = {prime_pass_path::avx512, prime_pass_path::avx2, prime_pass_path::portable,
+                                          prime_pass_path::words};
+
+// The count by the prime pass on every path this machine has (the test
+// count_differential_path below names those it lacks), then on the one
+// chosen at the first count, against `reference`.
 void expect_prime_pass_count(std::int32_t D, std::int32_t reference) {
-    force_scalar_prime_pass(true);
-    std::int32_t scalar = count_reduced_forms_by_prime_pass(D);
-    force_scalar_prime_pass(false);
-    ASSERT_EQ(scalar, reference) << "scalar path, D = " << D;
+    for (prime_pass_path path : every_path) {
+        if (!force_prime_pass_path(path)) continue;
+        const std::int32_t count = count_reduced_forms_by_prime_pass(D);
+        unforce_prime_pass_path();
+        ASSERT_EQ(count, reference) << prime_pass_path_name(path) << " path, D = " << D;
+    }
     ASSERT_EQ(count_reduced_forms_by_prime_pass(D), reference)
-        << (prime_pass_uses_vectors() ? "vector" : "scalar") << " path, D = " << D;
+        << "chosen path (" << prime_pass_path_name(prime_pass_path_in_use()) << "), D = " << D;
 }
 
 void expect_same_count(std::int32_t D) {
@@ -81,3 +88,35 @@ TEST_P(count_differential_random_range, prime_pass_against_roots) {
 }
 
 INSTANTIATE_TEST_SUITE_P(shards, count_differential_random_range, ::testing::Range(0, random_range_shards));
+
+// One line a path: checked above where this build and processor have it,
+// skipped by name where they do not, so that no path goes unchecked silently.
+class count_differential_path : public ::testing::TestWithParam<prime_pass_path> {};
+
+TEST_P(count_differential_path, is_checked_where_the_machine_has_it) {
+    const prime_pass_path path = GetParam();
+    if (!prime_pass_path_available(path)) {
+        GTEST_SKIP() << "the " << prime_pass_path_name(path)
+                     << " path of the prime pass is not checked: this build or processor lacks it";
+    }
+    // The shapes that stress the pass most, on this path alone.
+    ASSERT_TRUE(force_prime_pass_path(path));
+    std::vector<std::int32_t> values = awkward_values();
+    std::vector<std::int32_t> counts;
+    for (std::int32_t D : values) counts.push_back(count_reduced_forms_by_prime_pass(D));
+    unforce_prime_pass_path();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        ASSERT_EQ(counts[i], count_reduced_forms_by_roots(values[i])) << prime_pass_path_name(path) << ", D = " << values[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(paths, count_differential_path, ::testing::ValuesIn(every_path),
+                         [](const ::testing::TestParamInfo<prime_pass_path>& info) {
+                             switch (info.param) {
+                                 case prime_pass_path::avx512: return std::string("avx512");
+                                 case prime_pass_path::avx2: return std::string("avx2");
+                                 case prime_pass_path::portable: return std::string("portable");
+                                 case prime_pass_path::words: return std::string("words");
+                             }
+                             return std::string("unknown");
+                         });

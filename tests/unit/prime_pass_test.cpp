@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <vector>
 
 #include "calc/count/prime_lanes.h"
 #include "calc/count/prime_pass.h"
+#include "calc/count/prime_pass_choice.h"
 #include "calc/count/prime_pass_scalar.h"
 #include "calc/count/small_primes.h"
 #include "tests/unit/awkward_shapes.h"
@@ -24,15 +26,29 @@ std::uint32_t power_mod(std::uint64_t base, std::uint32_t exponent, std::uint32_
     return static_cast<std::uint32_t>(result);
 }
 
-enum class pass_form { words, scalar, chosen };
+// The forms by name, and each path as the count runs it.
+enum class pass_form { words, scalar, chosen, avx512, avx2, portable, words_path };
 
 const char* form_name(pass_form form) {
     switch (form) {
         case pass_form::words: return "words";
         case pass_form::scalar: return "scalar";
         case pass_form::chosen: return "chosen";
+        case pass_form::avx512: return "AVX-512 path";
+        case pass_form::avx2: return "AVX2 path";
+        case pass_form::portable: return "portable path";
+        case pass_form::words_path: return "words path";
     }
     return "";
+}
+
+prime_pass_path path_of(pass_form form) {
+    switch (form) {
+        case pass_form::avx512: return prime_pass_path::avx512;
+        case pass_form::avx2: return prime_pass_path::avx2;
+        case pass_form::portable: return prime_pass_path::portable;
+        default: return prime_pass_path::words;
+    }
 }
 
 prime_symbols symbols;  // about 9 KiB: not on the stack
@@ -43,6 +59,11 @@ void run_form(pass_form form, std::uint32_t D) {
         case pass_form::words: prime_pass_in_words(D, all_blocks, symbols); break;
         case pass_form::scalar: prime_pass_scalar(D, all_blocks, symbols); break;
         case pass_form::chosen: run_prime_pass(D, largest_first_coefficient, symbols); break;
+        default:
+            force_prime_pass_path(path_of(form));
+            run_prime_pass(D, largest_first_coefficient, symbols);
+            unforce_prime_pass_path();
+            break;
     }
 }
 
@@ -86,6 +107,17 @@ std::vector<std::uint32_t> pass_values() {
 
 TEST(prime_pass, every_form_matches_euler_criterion) {
     for (pass_form form : {pass_form::words, pass_form::scalar, pass_form::chosen}) {
+        for (std::uint32_t D : pass_values()) expect_symbols(form, D);
+    }
+}
+
+// Each path the count can be forced onto, or a line saying it is skipped.
+TEST(prime_pass, every_path_matches_euler_criterion) {
+    for (pass_form form : {pass_form::avx512, pass_form::avx2, pass_form::portable, pass_form::words_path}) {
+        if (!prime_pass_path_available(path_of(form))) {
+            std::printf("[ SKIPPED  ] the %s: this build or processor lacks it\n", form_name(form));
+            continue;
+        }
         for (std::uint32_t D : pass_values()) expect_symbols(form, D);
     }
 }
