@@ -17,7 +17,14 @@
 // it in its own chain; each vector stops its Tonelli-Shanks tail at its own
 // longest one.
 namespace {
+// A test build defines CLASSNO_AVX512_EMULATED and compiles these steps
+// over a header that writes each instruction out lane by lane, so that they
+// are checked on processors without AVX-512.
+#ifdef CLASSNO_AVX512_EMULATED
+#define CLASSNO_AVX512
+#else
 #define CLASSNO_AVX512 __attribute__((target("avx512f,avx512bw")))
+#endif
 
 // a * b / 2^16 mod p in [0, p), for a < 2^16 and b < p < 2^15 (reducing D).
 CLASSNO_AVX512 inline __m512i unsigned_montgomery_product(__m512i a, __m512i b, __m512i p, __m512i inverse) {
@@ -201,6 +208,7 @@ bool processor_has_avx512bw() {
 
 void prime_pass_avx512(std::uint32_t D, int block_count, prime_symbols& symbols) {
     pass(D, block_count, symbols);
+#ifndef CLASSNO_AVX512_EMULATED
     // Clean upper registers for the code that follows: vzeroupper leaves
     // zmm16-31 alone, and their upper halves, if dirty, would keep SSE code
     // paying for the transition; a VEX or EVEX write of xmm16-31 clears them.
@@ -214,6 +222,7 @@ void prime_pass_avx512(std::uint32_t D, int block_count, prime_symbols& symbols)
         "vpxord %%xmm28, %%xmm28, %%xmm28\n\tvpxord %%xmm29, %%xmm29, %%xmm29\n\t"
         "vpxord %%xmm30, %%xmm30, %%xmm30\n\tvpxord %%xmm31, %%xmm31, %%xmm31\n\t"
         "vzeroupper" ::: "memory");
+#endif
 }
 
 #endif
