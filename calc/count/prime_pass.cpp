@@ -5,6 +5,7 @@
 #include "calc/count/prime_pass_avx512.h"
 #include "calc/count/prime_pass_choice.h"
 #include "calc/count/prime_pass_scalar.h"
+#include "calc/count/prime_pass_wasm_simd.h"
 
 namespace {
 // The widest path the processor offers, decided once at the first count.
@@ -14,6 +15,9 @@ prime_pass_path best_path() {
 #endif
 #if CLASSNO_AVX2_PRIME_PASS
     if (processor_has_avx2()) return prime_pass_path::avx2;
+#endif
+#if CLASSNO_WASM_SIMD_PRIME_PASS
+    return prime_pass_path::wasm_simd;
 #endif
     return scalar_pass_has_vectors ? prime_pass_path::portable : prime_pass_path::words;
 }
@@ -34,7 +38,11 @@ bool prime_pass_path_available(prime_pass_path path) {
         case prime_pass_path::avx512: return choice().best == prime_pass_path::avx512;
         case prime_pass_path::avx2:
             return choice().best == prime_pass_path::avx512 || choice().best == prime_pass_path::avx2;
+        case prime_pass_path::wasm_simd: return CLASSNO_WASM_SIMD_PRIME_PASS != 0;
         case prime_pass_path::portable: return scalar_pass_has_vectors;
+#if CLASSNO_WASM_SIMD_PRIME_PASS
+        case prime_pass_path::wasm_simd: prime_pass_wasm_simd(D, block_count, symbols); return;
+#endif
         case prime_pass_path::words: return true;
     }
     return false;
@@ -54,6 +62,7 @@ const char* prime_pass_path_name(prime_pass_path path) {
     switch (path) {
         case prime_pass_path::avx512: return "AVX-512";
         case prime_pass_path::avx2: return "AVX2";
+        case prime_pass_path::wasm_simd: return "WebAssembly SIMD";
         case prime_pass_path::portable: return "portable vectors";
         case prime_pass_path::words: return "32-bit words";
     }
@@ -69,7 +78,8 @@ void force_scalar_prime_pass(bool forced) {
 }
 
 bool prime_pass_uses_vectors() {
-    return choice().in_use == prime_pass_path::avx512 || choice().in_use == prime_pass_path::avx2;
+    return choice().in_use == prime_pass_path::avx512 || choice().in_use == prime_pass_path::avx2 ||
+           choice().in_use == prime_pass_path::wasm_simd;
 }
 
 void run_prime_pass(std::uint32_t D, std::uint32_t a_limit, prime_symbols& symbols) {

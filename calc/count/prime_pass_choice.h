@@ -3,7 +3,7 @@
 // processor has can be checked and timed.
 #pragma once
 
-enum class prime_pass_path { avx512, avx2, portable, words };
+enum class prime_pass_path { avx512, avx2, wasm_simd, portable, words };
 
 // Whether this build on this processor can take `path`.
 bool prime_pass_path_available(prime_pass_path path);

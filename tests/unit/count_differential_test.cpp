@@ -13,8 +13,8 @@
 #include "tests/unit/awkward_shapes.h"
 
 namespace {
-constexpr prime_pass_path every_path[] = {prime_pass_path::avx512, prime_pass_path::avx2, prime_pass_path::portable,
-                                          prime_pass_path::words};
+constexpr prime_pass_path every_path[] = {prime_pass_path::avx512, prime_pass_path::avx2, prime_pass_path::wasm_simd,
+                                          prime_pass_path::portable, prime_pass_path::words};
 
 // The count by the prime pass on every path this machine has (the test
 // count_differential_path below names those it lacks), then on the one
@@ -115,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(paths, count_differential_path, ::testing::ValuesIn(eve
                              switch (info.param) {
                                  case prime_pass_path::avx512: return std::string("avx512");
                                  case prime_pass_path::avx2: return std::string("avx2");
+                                 case prime_pass_path::wasm_simd: return std::string("wasm_simd");
                                  case prime_pass_path::portable: return std::string("portable");
                                  case prime_pass_path::words: return std::string("words");
                              }

@@ -27,7 +27,7 @@ std::uint32_t power_mod(std::uint64_t base, std::uint32_t exponent, std::uint32_
 }
 
 // The forms by name, and each path as the count runs it.
-enum class pass_form { words, scalar, chosen, avx512, avx2, portable, words_path };
+enum class pass_form { words, scalar, chosen, avx512, avx2, wasm_simd, portable, words_path };
 
 const char* form_name(pass_form form) {
     switch (form) {
@@ -36,6 +36,7 @@ const char* form_name(pass_form form) {
         case pass_form::chosen: return "chosen";
         case pass_form::avx512: return "AVX-512 path";
         case pass_form::avx2: return "AVX2 path";
+        case pass_form::wasm_simd: return "WebAssembly SIMD path";
         case pass_form::portable: return "portable path";
         case pass_form::words_path: return "words path";
     }
@@ -46,6 +47,7 @@ prime_pass_path path_of(pass_form form) {
     switch (form) {
         case pass_form::avx512: return prime_pass_path::avx512;
         case pass_form::avx2: return prime_pass_path::avx2;
+        case pass_form::wasm_simd: return prime_pass_path::wasm_simd;
         case pass_form::portable: return prime_pass_path::portable;
         default: return prime_pass_path::words;
     }
@@ -113,7 +115,8 @@ TEST(prime_pass, every_form_matches_euler_criterion) {
 
 // Each path the count can be forced onto, or a line saying it is skipped.
 TEST(prime_pass, every_path_matches_euler_criterion) {
-    for (pass_form form : {pass_form::avx512, pass_form::avx2, pass_form::portable, pass_form::words_path}) {
+    for (pass_form form : {pass_form::avx512, pass_form::avx2, pass_form::wasm_simd, pass_form::portable,
+                           pass_form::words_path}) {
         if (!prime_pass_path_available(path_of(form))) {
             std::printf("[ SKIPPED  ] the %s: this build or processor lacks it\n", form_name(form));
             continue;
