@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "calc/count/count.h"
-#include "calc/count/prime_pass_choice.h"
+#include "calc/count/prime_pass/prime_pass_choice.h"
 
 #ifdef CLASSNO_HAVE_PARI
 #include <pari/pari.h>
@@ -105,7 +105,7 @@ std::int64_t count_with(method which, std::int32_t D) {
 }
 
 void count_batch(benchmark::State& state, method which, const std::vector<std::int32_t>& values) {
-    force_scalar_prime_pass(which == method::by_prime_pass_scalar);
+    force_portable_prime_pass(which == method::by_prime_pass_scalar);
     for (std::int32_t D : values) {
         if (count_with(which, D) != count_reduced_forms(D)) {
             state.SkipWithError("the count differs from the program's");
@@ -115,7 +115,7 @@ void count_batch(benchmark::State& state, method which, const std::vector<std::i
     for (auto _ : state) {
         for (std::int32_t D : values) benchmark::DoNotOptimize(count_with(which, D));
     }
-    force_scalar_prime_pass(false);
+    force_portable_prime_pass(false);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
     state.counters["seconds_per_count"] = benchmark::Counter(
         static_cast<double>(values.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

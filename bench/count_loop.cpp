@@ -2,14 +2,14 @@
 // clock: the same loop built natively and for WebAssembly (`make bench-web`),
 // so that the web page's count can be set against the console program's.
 // It runs twice: as the program counts (the vector path where the processor
-// has one) and on the scalar path, the one WebAssembly takes. The sums of the
+// has one) and on the portable path, the one WebAssembly takes. The sums of the
 // counts show that the builds and the paths count alike.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 
 #include "calc/count/count.h"
-#include "calc/count/prime_pass_choice.h"
+#include "calc/count/prime_pass/prime_pass_choice.h"
 
 namespace {
 void time_counts(const char* path) {
@@ -25,7 +25,7 @@ void time_counts(const char* path) {
 
 int main() {
     time_counts("as it counts:");
-    force_scalar_prime_pass(true);
-    time_counts("scalar path:");
+    force_portable_prime_pass(true);
+    time_counts("portable path:");
     return 0;
 }

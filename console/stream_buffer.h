@@ -2,7 +2,7 @@
 // system layer. Text translation happens one level up.
 #pragma once
 
-#include "console/text_stream.h"
+#include "console/text_stream_record.h"
 
 // Takes the stream's buffer at its first use: always for input, for output
 // only when the handle is not a character device. No memory: unbuffered.

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "calc/count/count.h"
-#include "calc/count/prime_pass_choice.h"
+#include "calc/count/prime_pass/prime_pass_choice.h"
 #include "console/text_stream.h"
 #include "console/write_formatted.h"
 #include "platform/fake_system.h"
@@ -78,7 +78,7 @@ void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { r
 namespace {
 struct counted_run {
     std::vector<std::int32_t> D;
-    std::vector<std::int32_t> by_roots, by_dispatch, by_scalar_pass, by_trial_division;
+    std::vector<std::int32_t> by_roots, by_dispatch, by_portable_pass, by_trial_division;
 };
 
 // The awkward shapes, negative D, and 1,000 D near 2^31 from a fixed seed;
@@ -92,7 +92,7 @@ counted_run prepare_run() {
     for (int i = 0; i < 1000; ++i) run.D.push_back(pick(generator));
     run.by_roots.resize(run.D.size());
     run.by_dispatch.resize(run.D.size());
-    run.by_scalar_pass.resize(run.D.size());
+    run.by_portable_pass.resize(run.D.size());
     run.by_trial_division.assign(run.D.size(), -1);
     return run;
 }
@@ -112,9 +112,9 @@ TEST(count_allocation, no_count_asks_for_memory) {
     for (std::size_t i = 0; i < run.D.size(); ++i) {
         run.by_roots[i] = count_reduced_forms_by_roots(run.D[i]);
         run.by_dispatch[i] = count_reduced_forms(run.D[i]);  // the prime pass, by vectors where there are
-        force_scalar_prime_pass(true);
-        run.by_scalar_pass[i] = count_reduced_forms_by_prime_pass(run.D[i]);
-        force_scalar_prime_pass(false);
+        force_portable_prime_pass(true);
+        run.by_portable_pass[i] = count_reduced_forms_by_prime_pass(run.D[i]);
+        force_portable_prime_pass(false);
         if (takes_trial_division(run.D[i])) run.by_trial_division[i] = count_reduced_forms_by_trial_division(run.D[i]);
     }
     counting = false;
@@ -123,7 +123,7 @@ TEST(count_allocation, no_count_asks_for_memory) {
     EXPECT_EQ(static_cast<std::size_t>(fake_system().buffers_held), buffers_before);
     for (std::size_t i = 0; i < run.D.size(); ++i) {
         ASSERT_EQ(run.by_dispatch[i], run.by_roots[i]) << "D = " << run.D[i];
-        ASSERT_EQ(run.by_scalar_pass[i], run.by_roots[i]) << "D = " << run.D[i];
+        ASSERT_EQ(run.by_portable_pass[i], run.by_roots[i]) << "D = " << run.D[i];
         if (run.by_trial_division[i] != -1) {
             ASSERT_EQ(run.by_trial_division[i], run.by_roots[i]) << "D = " << run.D[i];
         }

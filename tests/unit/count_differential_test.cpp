@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "calc/count/count.h"
-#include "calc/count/prime_pass.h"
-#include "calc/count/prime_pass_choice.h"
+#include "calc/count/prime_pass/prime_pass.h"
+#include "calc/count/prime_pass/prime_pass_choice.h"
 #include "platform/fake_system.h"
 #include "tests/unit/awkward_shapes.h"
 
 namespace {
 constexpr prime_pass_path every_path[] = {prime_pass_path::avx512, prime_pass_path::avx2, prime_pass_path::wasm_simd,
-                                          prime_pass_path::portable, prime_pass_path::words};
+                                          prime_pass_path::portable_in_vectors, prime_pass_path::portable_in_words};
 
 // The count by the prime pass on every path this machine has (the test
 // count_differential_path below names those it lacks), then on the one
@@ -27,7 +27,7 @@ void expect_prime_pass_count(std::int32_t D, std::int32_t reference) {
         ASSERT_EQ(count, reference) << prime_pass_path_name(path) << " path, D = " << D;
     }
     ASSERT_EQ(count_reduced_forms_by_prime_pass(D), reference)
-        << "chosen path (" << prime_pass_path_name(prime_pass_path_in_use()) << "), D = " << D;
+        << "chosen path (" << prime_pass_path_name(current_prime_pass_path()) << "), D = " << D;
 }
 
 void expect_same_count(std::int32_t D) {
@@ -99,7 +99,7 @@ TEST_P(count_differential_path, is_checked_where_the_machine_has_it) {
         GTEST_SKIP() << "the " << prime_pass_path_name(path)
                      << " path of the prime pass is not checked: this build or processor lacks it";
     }
-    // The shapes that stress the pass most, on this path alone.
+    // The awkward shapes, on this path alone, against the root count.
     ASSERT_TRUE(force_prime_pass_path(path));
     std::vector<std::int32_t> values = awkward_values();
     std::vector<std::int32_t> counts;
@@ -110,14 +110,15 @@ TEST_P(count_differential_path, is_checked_where_the_machine_has_it) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(paths, count_differential_path, ::testing::ValuesIn(every_path),
-                         [](const ::testing::TestParamInfo<prime_pass_path>& info) {
-                             switch (info.param) {
-                                 case prime_pass_path::avx512: return std::string("avx512");
-                                 case prime_pass_path::avx2: return std::string("avx2");
-                                 case prime_pass_path::wasm_simd: return std::string("wasm_simd");
-                                 case prime_pass_path::portable: return std::string("portable");
-                                 case prime_pass_path::words: return std::string("words");
-                             }
-                             return std::string("unknown");
-                         });
+std::string path_test_name(const ::testing::TestParamInfo<prime_pass_path>& info) {
+    switch (info.param) {
+        case prime_pass_path::avx512: return "avx512";
+        case prime_pass_path::avx2: return "avx2";
+        case prime_pass_path::wasm_simd: return "wasm_simd";
+        case prime_pass_path::portable_in_vectors: return "portable_in_vectors";
+        case prime_pass_path::portable_in_words: return "portable_in_words";
+    }
+    return "unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(paths, count_differential_path, ::testing::ValuesIn(every_path), path_test_name);

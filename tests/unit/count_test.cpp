@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "calc/count/arithmetic/floor_sqrt.h"
 #include "calc/count/count.h"
-#include "calc/count/floor_sqrt.h"
-#include "tests/unit/console_fixture.h"
 #include "tests/dialogue_texts.h"
+#include "tests/unit/console_fixture.h"
 
 namespace {
 struct count_case {

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "calc/count/fast_modulus.h"
+#include "calc/count/arithmetic/fast_modulus.h"
 
 namespace {
 constexpr std::uint64_t top = reduce_limit - 1;

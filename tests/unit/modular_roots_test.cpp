@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "calc/count/modular_roots.h"
-#include "calc/count/root_bounds.h"
-#include "calc/count/small_primes.h"
+#include "calc/count/arithmetic/modular_roots.h"
+#include "calc/count/arithmetic/root_bounds.h"
+#include "calc/count/arithmetic/small_primes.h"
 #include "tests/unit/brute_force.h"
 
 namespace {

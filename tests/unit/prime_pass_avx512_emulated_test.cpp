@@ -9,13 +9,13 @@
 #include <random>
 #include <vector>
 
-#include "calc/count/prime_lanes.h"
-#include "calc/count/prime_pass.h"
-#include "calc/count/prime_pass_scalar.h"
-#include "calc/count/small_primes.h"
+#include "calc/count/arithmetic/small_primes.h"
+#include "calc/count/prime_pass/prime_lanes.h"
+#include "calc/count/prime_pass/prime_pass_portable.h"
+#include "calc/count/prime_pass/prime_symbols.h"
 #include "tests/unit/awkward_shapes.h"
 
-// The emulated build of calc/count/prime_pass_avx512.cpp, renamed apart
+// The emulated build of calc/count/prime_pass/prime_pass_avx512.cpp, renamed apart
 // from the program's own.
 void prime_pass_avx512_emulated(std::uint32_t D, int block_count, prime_symbols& symbols);
 

@@ -9,11 +9,11 @@
 #include <random>
 #include <vector>
 
-#include "calc/count/prime_lanes.h"
-#include "calc/count/prime_pass.h"
-#include "calc/count/prime_pass_choice.h"
-#include "calc/count/prime_pass_scalar.h"
-#include "calc/count/small_primes.h"
+#include "calc/count/arithmetic/small_primes.h"
+#include "calc/count/prime_pass/prime_lanes.h"
+#include "calc/count/prime_pass/prime_pass.h"
+#include "calc/count/prime_pass/prime_pass_choice.h"
+#include "calc/count/prime_pass/prime_pass_portable.h"
 #include "tests/unit/awkward_shapes.h"
 
 namespace {
@@ -26,31 +26,17 @@ std::uint32_t power_mod(std::uint64_t base, std::uint32_t exponent, std::uint32_
     return static_cast<std::uint32_t>(result);
 }
 
-// The forms by name, and each path as the count runs it.
-enum class pass_form { words, scalar, chosen, avx512, avx2, wasm_simd, portable, words_path };
+// The forms by name, and the path the count takes now (chosen, or forced).
+enum class pass_form { words, lanes_16_bit, portable, chosen };
 
 const char* form_name(pass_form form) {
     switch (form) {
         case pass_form::words: return "words";
-        case pass_form::scalar: return "scalar";
+        case pass_form::lanes_16_bit: return "16-bit lanes";
+        case pass_form::portable: return "portable";
         case pass_form::chosen: return "chosen";
-        case pass_form::avx512: return "AVX-512 path";
-        case pass_form::avx2: return "AVX2 path";
-        case pass_form::wasm_simd: return "WebAssembly SIMD path";
-        case pass_form::portable: return "portable path";
-        case pass_form::words_path: return "words path";
     }
     return "";
-}
-
-prime_pass_path path_of(pass_form form) {
-    switch (form) {
-        case pass_form::avx512: return prime_pass_path::avx512;
-        case pass_form::avx2: return prime_pass_path::avx2;
-        case pass_form::wasm_simd: return prime_pass_path::wasm_simd;
-        case pass_form::portable: return prime_pass_path::portable;
-        default: return prime_pass_path::words;
-    }
 }
 
 prime_symbols symbols;  // about 9 KiB: not on the stack
@@ -59,13 +45,9 @@ void run_form(pass_form form, std::uint32_t D) {
     const int all_blocks = lane_blocks_up_to(largest_first_coefficient);
     switch (form) {
         case pass_form::words: prime_pass_in_words(D, all_blocks, symbols); break;
-        case pass_form::scalar: prime_pass_scalar(D, all_blocks, symbols); break;
+        case pass_form::lanes_16_bit: prime_pass_in_16_bit_lanes(D, all_blocks, symbols); break;
+        case pass_form::portable: prime_pass_portable(D, all_blocks, symbols); break;
         case pass_form::chosen: run_prime_pass(D, largest_first_coefficient, symbols); break;
-        default:
-            force_prime_pass_path(path_of(form));
-            run_prime_pass(D, largest_first_coefficient, symbols);
-            unforce_prime_pass_path();
-            break;
     }
 }
 
@@ -108,19 +90,24 @@ std::vector<std::uint32_t> pass_values() {
 }  // namespace
 
 TEST(prime_pass, every_form_matches_euler_criterion) {
-    for (pass_form form : {pass_form::words, pass_form::scalar, pass_form::chosen}) {
+    for (pass_form form : {pass_form::words, pass_form::lanes_16_bit, pass_form::portable, pass_form::chosen}) {
         for (std::uint32_t D : pass_values()) expect_symbols(form, D);
     }
 }
 
 // Each path the count can be forced onto, or a line saying it is skipped.
 TEST(prime_pass, every_path_matches_euler_criterion) {
-    for (pass_form form : {pass_form::avx512, pass_form::avx2, pass_form::wasm_simd, pass_form::portable,
-                           pass_form::words_path}) {
-        if (!prime_pass_path_available(path_of(form))) {
-            std::printf("[ SKIPPED  ] the %s: this build or processor lacks it\n", form_name(form));
+    for (prime_pass_path path : {prime_pass_path::avx512, prime_pass_path::avx2, prime_pass_path::wasm_simd,
+                                 prime_pass_path::portable_in_vectors, prime_pass_path::portable_in_words}) {
+        if (!force_prime_pass_path(path)) {
+            std::printf("[ SKIPPED  ] the %s path: this build or processor lacks it\n", prime_pass_path_name(path));
             continue;
         }
-        for (std::uint32_t D : pass_values()) expect_symbols(form, D);
+        for (std::uint32_t D : pass_values()) {
+            expect_symbols(pass_form::chosen, D);
+            if (HasFatalFailure()) break;
+        }
+        unforce_prime_pass_path();
+        ASSERT_FALSE(HasFatalFailure()) << prime_pass_path_name(path) << " path";
     }
 }

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "calc/count/modular_roots.h"
-#include "calc/count/root_bounds.h"
-#include "calc/count/small_primes.h"
+#include "calc/count/arithmetic/modular_roots.h"
+#include "calc/count/arithmetic/root_bounds.h"
+#include "calc/count/arithmetic/small_primes.h"
 #include "tests/unit/brute_force.h"
 
 namespace {

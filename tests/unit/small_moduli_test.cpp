@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <numeric>
 
-#include "calc/count/small_moduli.h"
+#include "calc/count/arithmetic/small_moduli.h"
 
 TEST(small_moduli, every_remainder_below_2_16_by_every_divisor_up_to_326) {
     const small_modulus_table& table = small_moduli();

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "calc/count/small_primes.h"
+#include "calc/count/arithmetic/small_primes.h"
 #include "tests/unit/brute_force.h"
 
 TEST(small_primes, table_holds_every_prime_up_to_the_largest_first_coefficient) {

@@ -1,0 +1,163 @@
+#include "calc/count/prime_pass/prime_pass_avx2.h"
+
+#if CLASSNO_AVX2_PRIME_PASS
+
+#include <immintrin.h>
+
+// The same steps as the portable pass (prime_pass_portable.cpp), one block of
+// 16 primes to a vector of 16-bit lanes.
+namespace {
+#define CLASSNO_AVX2 __attribute__((target("avx2")))
+
+// a * b / 2^16 mod p, lane by lane, for a < 2^16 and b < p < 2^15, in
+// [0, p): for reducing D, whose 16-bit halves exceed the signed range. The
+// correction takes the smaller of u and u + p as 16-bit values: when u
+// wrapped below 0, u + p is the one in [0, p).
+CLASSNO_AVX2 inline __m256i unsigned_montgomery_product(__m256i a, __m256i b, __m256i p, __m256i inverse) {
+    __m256i low = _mm256_mullo_epi16(a, b);
+    __m256i high = _mm256_mulhi_epu16(a, b);
+    __m256i m = _mm256_mullo_epi16(low, inverse);
+    __m256i value = _mm256_sub_epi16(high, _mm256_mulhi_epu16(m, p));
+    return _mm256_min_epu16(value, _mm256_add_epi16(value, p));
+}
+
+// The products of the pass itself take and give signed residues in
+// (-p, p), without a correction, as in the portable pass.
+CLASSNO_AVX2 inline __m256i montgomery_product(__m256i a, __m256i b, __m256i p, __m256i inverse) {
+    __m256i low = _mm256_mullo_epi16(a, b);
+    __m256i m = _mm256_mullo_epi16(low, inverse);
+    return _mm256_sub_epi16(_mm256_mulhi_epi16(a, b), _mm256_mulhi_epi16(m, p));
+}
+
+// The representative in [0, p) of a residue in (-p, p).
+CLASSNO_AVX2 inline __m256i canonical(__m256i value, __m256i p) {
+    return _mm256_add_epi16(value, _mm256_and_si256(p, _mm256_srai_epi16(value, 15)));
+}
+
+CLASSNO_AVX2 inline __m256i load(const std::uint16_t* lanes) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
+}
+
+// Four blocks side by side: each product waits on the one before it in its
+// chain, so several blocks' chains keep the multipliers busy.
+constexpr int blocks_together = 4;
+
+// x = -D mod p and y = x^((q - 1) / 2), in Montgomery form, for each block:
+// left to right two bits at a time, two squarings and one product by 1, x,
+// x^2 or x^3 for each pair of bits. Each exponent is shifted up so that its
+// current pair sits in the top two bits, whose sign masks pick the factor.
+CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_high,
+                              __m256i D_low, __m256i x[blocks_together], __m256i y[blocks_together]) {
+    __m256i p[blocks_together], inverse[blocks_together], exponent[blocks_together], one[blocks_together];
+    __m256i base_squared[blocks_together], base_cubed[blocks_together];
+    int exponent_bits = 0;
+    for (int v = 0; v < blocks_together; ++v) {
+        const prime_lane_block& block = *blocks[v];
+        if (block.exponent_bits > exponent_bits) exponent_bits = block.exponent_bits;
+    }
+    const int pairs = (exponent_bits + 1) / 2;
+    const __m128i exponent_shift = _mm_cvtsi32_si128(16 - 2 * pairs);
+    for (int v = 0; v < blocks_together; ++v) {
+        const prime_lane_block& block = *blocks[v];
+        p[v] = load(block.prime);
+        inverse[v] = load(block.inverse);
+        exponent[v] = _mm256_sll_epi16(load(block.exponent), exponent_shift);
+        one[v] = load(block.one);
+        __m256i d = _mm256_add_epi16(unsigned_montgomery_product(D_high, load(block.r_cubed), p[v], inverse[v]),
+                                     unsigned_montgomery_product(D_low, load(block.r_squared), p[v], inverse[v]));
+        d = _mm256_min_epu16(d, _mm256_sub_epi16(d, p[v]));
+        x[v] = _mm256_sub_epi16(p[v], d);
+        x[v] = _mm256_min_epu16(x[v], _mm256_sub_epi16(x[v], p[v]));  // p - 0 becomes 0
+        base_squared[v] = montgomery_product(x[v], x[v], p[v], inverse[v]);
+        base_cubed[v] = montgomery_product(base_squared[v], x[v], p[v], inverse[v]);
+        y[v] = one[v];
+    }
+    // The first pair's factor is y itself; each later pair squares y twice.
+    for (int pair = 0; pair < pairs; ++pair) {
+        for (int v = 0; v < blocks_together; ++v) {
+            const __m256i high_bit = _mm256_srai_epi16(exponent[v], 15);
+            const __m256i low_bit = _mm256_srai_epi16(_mm256_slli_epi16(exponent[v], 1), 15);
+            exponent[v] = _mm256_slli_epi16(exponent[v], 2);
+            const __m256i factor = _mm256_blendv_epi8(_mm256_blendv_epi8(one[v], x[v], low_bit),
+                                                      _mm256_blendv_epi8(base_squared[v], base_cubed[v], low_bit),
+                                                      high_bit);
+            if (pair == 0) {
+                y[v] = factor;
+            } else {
+                const __m256i square = montgomery_product(y[v], y[v], p[v], inverse[v]);
+                y[v] = montgomery_product(montgomery_product(square, square, p[v], inverse[v]), factor, p[v],
+                                          inverse[v]);
+            }
+        }
+    }
+}
+
+// From x and y: the Tonelli-Shanks tail, the kinds and the roots.
+CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i y, prime_symbols& symbols) {
+    const __m256i p = load(block.prime);
+    const __m256i inverse = load(block.inverse);
+    const __m256i one = load(block.one);
+    const __m256i twos = load(block.twos);
+    const __m256i generator = load(block.generator);
+    const __m256i zero = _mm256_setzero_si256();
+
+    __m256i root = montgomery_product(y, x, p, inverse);
+    __m256i t = montgomery_product(y, root, p, inverse);
+    __m256i c = generator, symbol = zero;
+    for (int k = block.most_twos; k >= 1; --k) {
+        __m256i test = t;
+        for (int j = 0; j < k - 1; ++j) test = montgomery_product(test, test, p, inverse);
+        test = canonical(test, p);  // compared from here on
+        const __m256i round = _mm256_set1_epi16(static_cast<short>(k));
+        symbol = _mm256_blendv_epi8(symbol, test, _mm256_cmpeq_epi16(twos, round));
+        const __m256i before_symbol = _mm256_cmpgt_epi16(twos, round);  // k < twos
+        const __m256i step = _mm256_andnot_si256(_mm256_cmpeq_epi16(test, one), before_symbol);
+        root = _mm256_blendv_epi8(root, montgomery_product(root, c, p, inverse), step);
+        if (k == 1) break;  // t and c are no longer needed
+        const __m256i c_squared = montgomery_product(c, c, p, inverse);
+        t = _mm256_blendv_epi8(t, montgomery_product(t, c_squared, p, inverse), step);
+        c = _mm256_blendv_epi8(generator, c_squared, before_symbol);
+    }
+
+    const __m256i ramified = _mm256_cmpeq_epi16(x, zero);
+    const __m256i split = _mm256_cmpeq_epi16(symbol, one);
+    const __m256i kind = _mm256_or_si256(_mm256_and_si256(ramified, _mm256_set1_epi16(pass_ramified)),
+                                         _mm256_and_si256(split, _mm256_set1_epi16(pass_split)));
+    alignas(32) std::uint16_t kinds[lanes_per_block], roots[lanes_per_block];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(kinds), kind);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(roots),
+                       canonical(montgomery_product(root, _mm256_set1_epi16(1), p, inverse), p));
+    for (int l = 0; l < lanes_per_block; ++l) {
+        symbols.kind[block.index[l]] = static_cast<std::uint8_t>(kinds[l]);
+        symbols.root[block.index[l]] = roots[l];
+    }
+    if (!_mm256_testz_si256(ramified, ramified)) {
+        for (int l = 0; l < lanes_per_block; ++l) {
+            if (kinds[l] == pass_ramified) note_ramified(symbols, block.index[l]);
+        }
+    }
+}
+}  // namespace
+
+bool processor_has_avx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+CLASSNO_AVX2 void prime_pass_avx2(std::uint32_t D, int block_count, prime_symbols& symbols) {
+    const prime_lane_table& table = prime_lanes();
+    symbols.ramified_count = 0;
+    const __m256i D_high = _mm256_set1_epi16(static_cast<short>(D >> 16));
+    const __m256i D_low = _mm256_set1_epi16(static_cast<short>(D & 0xFFFFu));
+    static_assert(lanes_per_block_group / lanes_per_block % blocks_together == 0,
+                  "whole chunks hold whole groups of blocks");
+    for (int b = 0; b < block_count; b += blocks_together) {
+        const prime_lane_block* blocks[blocks_together];
+        for (int v = 0; v < blocks_together; ++v) blocks[v] = &table.blocks[b + v];
+        __m256i x[blocks_together], y[blocks_together];
+        power_phase(blocks, D_high, D_low, x, y);
+        for (int v = 0; v < blocks_together; ++v) finish_block(*blocks[v], x[v], y[v], symbols);
+    }
+}
+
+#endif

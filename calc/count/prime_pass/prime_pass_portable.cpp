@@ -1,0 +1,289 @@
+#include "calc/count/prime_pass/prime_pass_portable.h"
+
+#include <type_traits>
+
+// Plain C++ over arrays of lanes, every step a loop across the lanes
+// without branches: compilers turn those loops into whatever vectors the
+// target has (SSE2 on any x86-64, NEON, WebAssembly SIMD), and where it has
+// none the lanes' independent chains of products still overlap.
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC would reorder the loops over rounds and lanes into scalar code.
+#pragma GCC optimize("no-loop-unroll-and-jam", "no-loop-interchange")
+#endif
+
+namespace {
+using u32 = std::uint32_t;
+
+// Two layouts of the lanes. 16-bit lanes, where the compilers find vectors
+// of 8 lanes (SSE2, NEON, WebAssembly SIMD) and the high half of each
+// 16 x 16-bit product in one instruction: four blocks at a time, as the
+// chunks allow, since 16 lanes give only two chains of products, too few
+// to hide a product's latency; the power takes all of them at once.
+// Machine words, where there are no vectors: no conversions to 16 bits,
+// one block at a time, and the power takes 4 lanes at once, whose values
+// stay in registers and whose 4 chains keep the multipliers busy.
+template <class lane>
+struct lane_layout;
+// (The 16-bit layout goes unused on targets without vectors.)
+template <>
+struct lane_layout<std::int16_t> {
+    [[maybe_unused]] static constexpr bool vectors = true;
+    static constexpr int blocks_together = 4;
+    [[maybe_unused]] static constexpr int lanes_a_step = lanes_per_block * blocks_together;
+};
+template <>
+struct lane_layout<std::int32_t> {
+    static constexpr bool vectors = false;
+    static constexpr int blocks_together = 1;
+    static constexpr int lanes_a_step = 4;
+};
+static_assert(lanes_per_block_group / lanes_per_block % lane_layout<std::int16_t>::blocks_together == 0,
+              "whole chunks hold whole groups of blocks");
+
+// The residues mod p in Montgomery form (R = 2^16) are signed, in (-p, p):
+// for |a|, |b| < p < 2^15, |a * b| < p * 2^15, so (a * b - m * p) / 2^16
+// with m = a * b / p mod 2^16 taken in [-2^15, 2^15) lands in (-p, p)
+// again, without a correction. The difference is exact: a * b and m * p
+// agree in their low 16 bits.
+template <class lane>
+inline lane montgomery_product(lane a, lane b, lane p, lane inverse) {
+    if constexpr (lane_layout<lane>::vectors) {
+        // The high and the low halves of a * b apart, each a pattern the
+        // vectorizers know (one multiplication each), so that no 32-bit
+        // products are formed.
+        const std::int32_t high = (std::int32_t{a} * b) >> 16;
+        const u32 low = static_cast<std::uint16_t>(u32{static_cast<std::uint16_t>(a)} * static_cast<std::uint16_t>(b));
+        const std::int32_t m = static_cast<std::int16_t>(static_cast<std::uint16_t>(low * static_cast<std::uint16_t>(inverse)));
+        return static_cast<lane>(high - ((m * p) >> 16));
+    } else {
+        const std::int32_t product = std::int32_t{a} * b;
+        const u32 low = static_cast<std::uint16_t>(product);
+        const std::int32_t m = static_cast<std::int16_t>(static_cast<std::uint16_t>(low * static_cast<std::uint16_t>(inverse)));
+        return static_cast<lane>((product >> 16) - ((m * p) >> 16));
+    }
+}
+
+// The representative in [0, p) of a residue in (-p, p).
+template <class lane>
+inline lane canonical(lane value, lane p) { return static_cast<lane>(value + (p & (value >> (8 * sizeof(lane) - 1)))); }
+
+// a * b / 2^16 mod p in [0, p) for 0 <= a < 2^16 and 0 <= b < p: for
+// reducing D, whose 16-bit halves exceed the signed range.
+template <class lane>
+inline lane unsigned_montgomery_product(std::make_unsigned_t<lane> a, std::make_unsigned_t<lane> b, lane p,
+                                        lane inverse) {
+    using unsigned_lane = std::make_unsigned_t<lane>;
+    const u32 product = u32{a} * b;
+    const u32 m = static_cast<std::uint16_t>(product * static_cast<unsigned_lane>(inverse));
+    const unsigned_lane high = static_cast<unsigned_lane>(product >> 16);
+    const unsigned_lane m_p_high = static_cast<unsigned_lane>((m * static_cast<unsigned_lane>(p)) >> 16);
+    return canonical(static_cast<lane>(high - m_p_high), p);
+}
+
+// when ? a : b, with both read: a select free of branches. GCC vectorizes
+// the masks where it may leave a conditional expression as a branch.
+template <class lane>
+inline lane choose(bool when, lane a, lane b) {
+    if constexpr (lane_layout<lane>::vectors) {
+        const lane mask = static_cast<lane>(-static_cast<lane>(when));
+        return static_cast<lane>((a & mask) | (b & static_cast<lane>(~mask)));
+    } else {
+        return when ? a : b;
+    }
+}
+
+// 1, x, x^2 or x^3 for a digit below 4.
+template <class lane>
+inline lane power_of_digit(lane digit, lane one, lane x, lane x_squared, lane x_cubed) {
+    const bool odd = (digit & 1) != 0;
+    return choose((digit & 2) != 0, choose(odd, x_cubed, x_squared), choose(odd, x, one));
+}
+
+// The group's lanes and their constants, copied side by side.
+template <class lane>
+struct lane_group {
+    static constexpr int lanes = lanes_per_block * lane_layout<lane>::blocks_together;
+    lane p[lanes], inverse[lanes], one[lanes], generator[lanes], exponent[lanes], twos[lanes];
+    int exponent_bits, most_twos;
+};
+
+// The constants, and x = -D mod p in [0, p) in Montgomery form.
+template <class lane>
+void load_group(const prime_lane_block* blocks, lane_group<lane>& group, lane x[], u32 D) {
+    using unsigned_lane = std::make_unsigned_t<lane>;
+    constexpr int blocks_together = lane_layout<lane>::blocks_together;
+    const unsigned_lane D_high = static_cast<unsigned_lane>(D >> 16);
+    const unsigned_lane D_low = static_cast<unsigned_lane>(D & 0xFFFFu);
+    group.exponent_bits = 0;
+    group.most_twos = 0;
+    for (int b = 0; b < blocks_together; ++b) {
+        const prime_lane_block& block = blocks[b];
+        lane* const p = group.p + b * lanes_per_block;
+        lane* const inverse = group.inverse + b * lanes_per_block;
+        lane* const block_x = x + b * lanes_per_block;
+        for (int l = 0; l < lanes_per_block; ++l) {
+            p[l] = static_cast<lane>(block.prime[l]);
+            inverse[l] = static_cast<lane>(block.inverse[l]);
+            group.one[b * lanes_per_block + l] = static_cast<lane>(block.one[l]);
+            group.generator[b * lanes_per_block + l] = static_cast<lane>(block.generator[l]);
+            group.exponent[b * lanes_per_block + l] = static_cast<lane>(block.exponent[l]);
+            group.twos[b * lanes_per_block + l] = static_cast<lane>(block.twos[l]);
+            // D * R mod p from D = D_high * 2^16 + D_low; then -D.
+            // Both parts in [0, p): their sum less p lies in [-p, p).
+            const lane d = canonical(
+                static_cast<lane>(unsigned_montgomery_product(D_high, block.r_cubed[l], p[l], inverse[l]) - p[l] +
+                                  unsigned_montgomery_product(D_low, block.r_squared[l], p[l], inverse[l])),
+                p[l]);
+            block_x[l] = canonical(static_cast<lane>(-d), p[l]);
+        }
+        if (block.exponent_bits > group.exponent_bits) group.exponent_bits = block.exponent_bits;
+        if (block.most_twos > group.most_twos) group.most_twos = block.most_twos;
+    }
+}
+
+// y = x^e, e the lanes' exponents, left to right two bits at a time: two
+// squarings and one product by 1, x, x^2 or x^3 for each pair of bits,
+// about 1.5 products a bit where the binary method takes 2. The lanes go
+// through all pairs of bits a step of lanes at a time.
+template <class lane>
+void power(const lane_group<lane>& group, const lane x[], lane y[]) {
+    constexpr int lanes = lane_group<lane>::lanes;
+    constexpr int lanes_a_step = lane_layout<lane>::lanes_a_step;
+    const int pairs = (group.exponent_bits + 1) / 2;
+    if (pairs == 0) {
+        for (int l = 0; l < lanes; ++l) y[l] = group.one[l];
+        return;
+    }
+    for (int first = 0; first < lanes; first += lanes_a_step) {
+        lane p[lanes_a_step], inverse[lanes_a_step], exponent[lanes_a_step], one[lanes_a_step];
+        lane base[lanes_a_step], base_squared[lanes_a_step], base_cubed[lanes_a_step], value[lanes_a_step];
+        int shift = 2 * (pairs - 1);
+        for (int l = 0; l < lanes_a_step; ++l) {
+            p[l] = group.p[first + l];
+            inverse[l] = group.inverse[first + l];
+            exponent[l] = group.exponent[first + l];
+            one[l] = group.one[first + l];
+            base[l] = x[first + l];
+            base_squared[l] = montgomery_product(base[l], base[l], p[l], inverse[l]);
+            base_cubed[l] = montgomery_product(base_squared[l], base[l], p[l], inverse[l]);
+            const lane digit = static_cast<lane>((exponent[l] >> shift) & 3);
+            value[l] = power_of_digit(digit, one[l], base[l], base_squared[l], base_cubed[l]);
+        }
+        while (shift > 0) {
+            shift -= 2;
+            for (int l = 0; l < lanes_a_step; ++l) {
+                const lane digit = static_cast<lane>((exponent[l] >> shift) & 3);
+                const lane factor = power_of_digit(digit, one[l], base[l], base_squared[l], base_cubed[l]);
+                lane v = montgomery_product(value[l], value[l], p[l], inverse[l]);
+                v = montgomery_product(v, v, p[l], inverse[l]);
+                value[l] = montgomery_product(v, factor, p[l], inverse[l]);
+            }
+        }
+        for (int l = 0; l < lanes_a_step; ++l) y[first + l] = value[l];
+    }
+}
+
+// From y = x^((q - 1) / 2): root = x^((q + 1) / 2) and t = x^q, root^2 =
+// x * t. Tonelli-Shanks in rounds k = most_twos .. 1: in the round k = twos
+// the test value t^(2^(k-1)) is the symbol x^((p-1)/2); in each later round
+// it is -1 when t has order 2^k, and then root *= c, t *= c^2 halve that
+// order. Kinds and roots go to `symbols`.
+template <class lane>
+void finish_group(const prime_lane_block* blocks, const lane_group<lane>& group, const lane x[], const lane y[],
+                  prime_symbols& symbols) {
+    constexpr int lanes = lane_group<lane>::lanes;
+    constexpr int blocks_together = lane_layout<lane>::blocks_together;
+    lane root[lanes], t[lanes], c[lanes], symbol[lanes], test[lanes];
+    for (int l = 0; l < lanes; ++l) {
+        const lane p = group.p[l], inverse = group.inverse[l];
+        root[l] = montgomery_product(y[l], x[l], p, inverse);
+        t[l] = montgomery_product(y[l], root[l], p, inverse);
+        c[l] = group.generator[l];
+        symbol[l] = 0;
+    }
+    for (int k = group.most_twos; k >= 1; --k) {
+        for (int l = 0; l < lanes; ++l) test[l] = t[l];
+        for (int j = 0; j < k - 1; ++j) {
+            for (int l = 0; l < lanes; ++l) test[l] = montgomery_product(test[l], test[l], group.p[l], group.inverse[l]);
+        }
+        // From here on the test value is compared: its representative.
+        for (int l = 0; l < lanes; ++l) test[l] = canonical(test[l], group.p[l]);
+        const lane round = static_cast<lane>(k);
+        if (k > 1) {
+            for (int l = 0; l < lanes; ++l) {
+                const lane p = group.p[l], inverse = group.inverse[l];
+                const lane twos = group.twos[l];
+                symbol[l] = choose(twos == round, test[l], symbol[l]);
+                const bool step = (twos > round) & (test[l] != group.one[l]);
+                const lane c_squared = montgomery_product(c[l], c[l], p, inverse);
+                const lane stepped_root = montgomery_product(root[l], c[l], p, inverse);
+                const lane stepped_t = montgomery_product(t[l], c_squared, p, inverse);
+                root[l] = choose(step, stepped_root, root[l]);
+                t[l] = choose(step, stepped_t, t[l]);
+                c[l] = choose(twos > round, c_squared, group.generator[l]);
+            }
+        } else {
+            // The last round: t and c are no longer needed.
+            for (int l = 0; l < lanes; ++l) {
+                const lane twos = group.twos[l];
+                symbol[l] = choose(twos == 1, test[l], symbol[l]);
+                const bool step = (twos > 1) & (test[l] != group.one[l]);
+                const lane stepped_root = montgomery_product(root[l], c[l], group.p[l], group.inverse[l]);
+                root[l] = choose(step, stepped_root, root[l]);
+            }
+        }
+    }
+    static_assert(pass_inert == 0 && pass_ramified == 1 && pass_split == 2, "kinds as bits");
+    lane kinds[lanes], roots[lanes];
+    lane any_ramified = 0;
+    for (int l = 0; l < lanes; ++l) {
+        // x = 0 gives the symbol 0, never 1.
+        kinds[l] = static_cast<lane>((x[l] == 0) | ((symbol[l] == group.one[l]) << 1));
+        any_ramified |= static_cast<lane>(x[l] == 0);
+        roots[l] = canonical(montgomery_product(root[l], lane{1}, group.p[l], group.inverse[l]), group.p[l]);
+    }
+    for (int b = 0; b < blocks_together; ++b) {
+        const prime_lane_block& block = blocks[b];
+        for (int l = 0; l < lanes_per_block; ++l) {
+            const u32 index = block.index[l];
+            symbols.kind[index] = static_cast<std::uint8_t>(kinds[b * lanes_per_block + l]);
+            symbols.root[index] = static_cast<std::uint16_t>(roots[b * lanes_per_block + l]);
+        }
+    }
+    if (any_ramified) {
+        for (int b = 0; b < blocks_together; ++b) {
+            for (int l = 0; l < lanes_per_block; ++l) {
+                if (kinds[b * lanes_per_block + l] == pass_ramified) note_ramified(symbols, blocks[b].index[l]);
+            }
+        }
+    }
+}
+template <class lane>
+void pass_in_lanes(std::uint32_t D, int block_count, prime_symbols& symbols) {
+    const prime_lane_table& table = prime_lanes();
+    symbols.ramified_count = 0;
+    for (int b = 0; b < block_count; b += lane_layout<lane>::blocks_together) {
+        lane_group<lane> group;
+        lane x[lane_group<lane>::lanes], y[lane_group<lane>::lanes];
+        load_group(&table.blocks[b], group, x, D);
+        power(group, x, y);
+        finish_group(&table.blocks[b], group, x, y, symbols);
+    }
+}
+}  // namespace
+
+void prime_pass_portable(std::uint32_t D, int block_count, prime_symbols& symbols) {
+    if constexpr (portable_pass_has_vectors) {
+        pass_in_lanes<std::int16_t>(D, block_count, symbols);
+    } else {
+        pass_in_lanes<std::int32_t>(D, block_count, symbols);
+    }
+}
+
+void prime_pass_in_16_bit_lanes(std::uint32_t D, int block_count, prime_symbols& symbols) {
+    pass_in_lanes<std::int16_t>(D, block_count, symbols);
+}
+
+void prime_pass_in_words(std::uint32_t D, int block_count, prime_symbols& symbols) {
+    pass_in_lanes<std::int32_t>(D, block_count, symbols);
+}

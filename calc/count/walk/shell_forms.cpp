@@ -1,0 +1,213 @@
+#include "calc/count/walk/shell_forms.h"
+
+#include <bit>
+
+#include "calc/count/arithmetic/modular_roots.h"
+#include "calc/count/arithmetic/precondition.h"
+#include "calc/count/arithmetic/root_bounds.h"
+#include "calc/count/arithmetic/small_moduli.h"
+
+// Every square root b of -D mod 4a, b taken mod 2a, listed by the Chinese
+// remainder theorem from the roots modulo a's prime powers: first the
+// classes mod 2^(e+1) for a's 2^e (2^(e+2) divides b^2 + D), then each odd
+// p^k joined in. Taken in (-a, a], each b gives the form (a, b, c) with
+// c = (b^2 + D) / 4a, reduced when c >= a (b^2 >= 4a^2 - D), except b < 0
+// with c = a. b = -a is not in the range, and b = a, when it is a root, is
+// reduced.
+//
+// Ranges: a <= 26,754, so b^2 + D < 2^32 and 2a < 2^16; -D has at most 528
+// roots mod 4a and 256 mod one prime power of 4a (root_bounds.h).
+
+namespace {
+constexpr std::uint32_t most_roots_of_prime_power = most_roots_mod_prime_power_of_4a;
+
+// The lifting below appends without branches, writing one place ahead.
+constexpr std::uint32_t lifting_room = most_roots_of_prime_power + 1;
+
+// The x mod `power` (a power of 2, at least 4) with x^2 = -D: lifted from
+// mod 2 one doubling at a time, x and x + 2^i being the only candidates mod
+// 2^(i+1) for each root x mod 2^i. Masks, not divisions. `residues` has
+// room for lifting_room values.
+int list_roots_mod_power_of_2(std::uint32_t power, std::uint32_t D, std::uint32_t* residues) {
+    std::uint32_t spare[lifting_room];
+    std::uint32_t *from = residues, *to = spare;
+    // An odd number of doublings ends in `spare`: start there instead.
+    if (std::countr_zero(power) % 2 == 0) from = spare, to = residues;
+    from[0] = D & 1;
+    int count = 1;
+    for (std::uint32_t modulus = 2; modulus < power; modulus *= 2) {
+        const std::uint32_t mask = 2 * modulus - 1;
+        int lifted_count = 0;
+        for (int r = 0; r < count; ++r) {
+            // Both candidates below 2^17: their squares plus D fit 64 bits.
+            const std::uint64_t x = from[r], y = x + modulus;
+            to[lifted_count] = static_cast<std::uint32_t>(x);
+            lifted_count += ((x * x + D) & mask) == 0;
+            to[lifted_count] = static_cast<std::uint32_t>(y);
+            lifted_count += ((y * y + D) & mask) == 0;
+        }
+        std::uint32_t* const swap = from;
+        from = to, to = swap;
+        count = lifted_count;
+    }
+    return count;
+}
+
+// The classes mod 2^(e+1) of the roots mod 2^(e+2), kept for the rest of
+// the count: the roots come in pairs x, x + 2^(e+1), the classes are those
+// below 2^(e+1).
+void list_two_power_classes(const pass_workspace& space, int e) {
+    static_assert(most_roots_mod_prime_power(2, 16) / 2 == pass_most_two_power_classes);
+    std::uint32_t lifted[lifting_room];
+    const int lifted_count = list_roots_mod_power_of_2(4u << e, space.D, lifted);
+    std::uint16_t count = 0;
+    for (int r = 0; r < lifted_count; ++r) {
+        space.two_power_classes[e][count] = static_cast<std::uint16_t>(lifted[r]);
+        count += lifted[r] < (2u << e);
+    }
+    space.two_power_count[e] = count;
+    space.two_power_listed[e] = true;
+}
+
+// The roots of -D mod the odd prime power `part` into `roots`.
+int list_part_roots(const pass_workspace& space, const prime_power_part& part, std::uint32_t* roots) {
+    const bool split = space.symbols.kind[part.index] == kind_split;
+    const std::uint32_t root = space.symbols.root[part.index];
+    if (split && part.exponent == 1) {
+        roots[0] = root;
+        roots[1] = part.prime - root;
+        return 2;
+    }
+    if (split) {
+        // A split p has two roots mod p^k, x and p^k - x.
+        CLASSNO_ASSERT(part.index < pass_primes_with_squares);
+        std::uint16_t& lifted = space.lifted_root[part.index][part.exponent];
+        if (lifted == 0) {
+            list_roots_mod_prime_power(part.prime, part.exponent, space.D, root, roots);
+            lifted = static_cast<std::uint16_t>(roots[0]);
+        }
+        roots[0] = lifted;
+        roots[1] = part.power - lifted;
+        return 2;
+    }
+    return list_roots_mod_prime_power(part.prime, part.exponent, space.D, 0, roots);
+}
+
+// x mod q, by the table for q <= 163 (every x here is below 2a < 2^16, and
+// so is every product of two residues mod such q), else by division.
+struct join_modulus {
+    const small_modulus* small;
+    std::uint32_t q;
+    std::uint32_t reduce(std::uint32_t x) const { return small != nullptr ? small->reduce(x) : x % q; }
+};
+
+// x = x1 (mod modulus) and x = x2 (mod q), x2 < q, given x1 mod q and the
+// inverse of modulus mod q: x = x1 + modulus * ((x2 - x1) / modulus mod q).
+// `mod_q` reduces mod q: a small_modulus where q <= 163 is sure.
+template <class reducer>
+inline std::uint32_t joined_root(std::uint32_t x1, std::uint32_t x1_mod_q, std::uint32_t x2, std::uint32_t q,
+                                 std::uint32_t modulus, std::uint32_t inverse, const reducer& mod_q) {
+    std::uint32_t difference = x2 + q - x1_mod_q;
+    difference -= difference >= q ? q : 0;
+    return x1 + modulus * mod_q.reduce(difference * inverse);
+}
+
+// Joins the roots mod q of the odd prime power `part` to the `count` roots
+// mod `modulus` in `from`, into `to` (which may be `from`).
+std::uint32_t join_part(const pass_workspace& space, const prime_power_part& part, std::uint32_t modulus,
+                        const std::uint32_t* from, std::uint32_t count, std::uint32_t* to) {
+    std::uint32_t part_roots[most_roots_of_prime_power];
+    const int part_count = list_part_roots(space, part, part_roots);
+    const std::uint32_t q = part.power;
+    const small_modulus_table& table = *space.moduli;
+    const join_modulus mod_q{q <= largest_small_modulus ? &table.moduli[q] : nullptr, q};
+    const std::uint32_t inverse = q <= largest_small_modulus
+                                      ? inverses_mod(table, q)[mod_q.reduce(modulus)]
+                                      : static_cast<std::uint32_t>(inverse_mod(modulus % q, q));
+    // Backwards, so that in place each root's joined values overwrite only
+    // roots already taken: root i goes to places i * part_count and on.
+    for (std::uint32_t i = count; i-- > 0;) {
+        const std::uint32_t x1 = from[i], x1_mod_q = mod_q.reduce(x1);
+        for (int j = part_count; j-- > 0;) {
+            to[i * part_count + j] = joined_root(x1, x1_mod_q, part_roots[j], q, modulus, inverse, mod_q);
+        }
+    }
+    return count * static_cast<std::uint32_t>(part_count);
+}
+}  // namespace
+
+std::uint32_t list_roots_mod_2a(const pass_workspace& space, const factorization& factors, std::uint32_t* roots) {
+    const std::uint32_t D = space.D;
+    std::uint32_t modulus = 2, count = 1;
+    int f = 0;
+    roots[0] = D & 1;
+    if (factors.count > 0 && factors.parts[0].prime == 2) {
+        modulus = 2 * factors.parts[0].power;
+        if (space.two_adic_root != 0) {
+            roots[0] = space.two_adic_root & (modulus - 1);
+            roots[1] = modulus - roots[0];
+            count = 2;
+        } else {
+            const int e = factors.parts[0].exponent;
+            if (!space.two_power_listed[e]) list_two_power_classes(space, e);
+            count = space.two_power_count[e];
+            for (std::uint32_t r = 0; r < count; ++r) roots[r] = space.two_power_classes[e][r];
+        }
+        f = 1;
+    }
+    for (; f < factors.count; ++f) {
+        count = join_part(space, factors.parts[f], modulus, roots, count, roots);
+        modulus *= factors.parts[f].power;
+    }
+    return count;
+}
+
+std::uint32_t reduced_forms_of_roots(const pass_workspace& space, std::uint32_t a, const std::uint32_t* roots,
+                                     std::uint32_t count) {
+    // 0 <= 4a^2 - D <= a^2 for a <= floor_sqrt(D / 3).
+    const std::uint32_t gap = 4 * a * a - space.D;
+    std::uint32_t forms = 0;
+    for (std::uint32_t r = 0; r < count; ++r) {
+        const std::int32_t b = roots[r] <= a ? static_cast<std::int32_t>(roots[r])
+                                             : static_cast<std::int32_t>(roots[r]) - static_cast<std::int32_t>(2 * a);
+        const std::uint32_t square = static_cast<std::uint32_t>(b * b);
+        forms += static_cast<std::uint32_t>(square >= gap) & ~static_cast<std::uint32_t>((b < 0) & (square == gap));
+    }
+    return forms;
+}
+
+std::uint32_t shell_forms(const pass_workspace& space, std::uint32_t a, const factorization& factors) {
+    std::uint32_t roots[most_roots_of_minus_D_mod_4a];
+    const std::uint32_t count = list_roots_mod_2a(space, factors, roots);
+    return reduced_forms_of_roots(space, a, roots, count);
+}
+
+std::int64_t shell_forms_of_small_primes(const pass_workspace& space, std::uint32_t m, const factorization& factors,
+                                         std::uint32_t first_split, std::uint32_t end_split) {
+    if (first_split >= end_split) return 0;
+    // The roots mod 2a of a = m * p are the x = r (mod 2m), r a root mod 2m,
+    // and x = +-s (mod p), s the root of p. Their negatives pair them off,
+    // so those with +s stand for every pair +-b: none is 0 or a, which p
+    // divides.
+    std::uint32_t cofactor_roots[most_roots_of_minus_D_mod_4a];
+    const std::uint32_t cofactor_count = list_roots_mod_2a(space, factors, cofactor_roots);
+    const small_modulus_table& table = *space.moduli;
+    std::int64_t total = 0;
+    for (std::uint32_t k = first_split; k < end_split; ++k) {
+        const std::uint32_t index = space.split_primes[k];
+        const std::uint32_t p = space.primes->primes[index];
+        CLASSNO_ASSERT(p <= largest_small_modulus);
+        const small_modulus& mod_p = table.moduli[p];
+        const std::uint32_t inverse = inverses_mod(table, p)[mod_p.reduce(2 * m)];
+        const std::uint32_t s = space.symbols.root[index];
+        const std::uint32_t a = m * p;
+        const std::uint32_t gap = 4 * a * a - space.D;
+        std::uint32_t forms = 0;
+        for (std::uint32_t r = 0; r < cofactor_count; ++r) {
+            const std::uint32_t root = cofactor_roots[r];
+            forms += forms_of_root_pair(joined_root(root, mod_p.reduce(root), s, p, 2 * m, inverse, mod_p), a, gap);
+        }
+        total += forms;
+    }
+    return total;
+}
