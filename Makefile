@@ -141,6 +141,8 @@ package-windows:
 .PHONY: web serve-web test-web
 WEB_DIR ?= build-web
 WEB_SITE = $(WEB_DIR)/site
+# The second module, with WebAssembly SIMD, for the browsers that have it.
+WEB_SIMD_DIR = $(WEB_DIR)/cmake-simd
 WEB_PORT ?= 8000
 WEB_PAGE_FILES = web/index.html web/classno_page.js web/classno_worker.js \
   web/line_discipline.js web/output_decoder.js web/run_status.js
@@ -152,8 +154,12 @@ web:
 	cd web && npm ci --no-audit --no-fund
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_DIR)/cmake -DCMAKE_BUILD_TYPE=Release -DCLASSNO_TESTS=OFF
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR)/cmake -j $(JOBS)
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_SIMD_DIR) -DCMAKE_BUILD_TYPE=Release -DCLASSNO_TESTS=OFF \
+	  -DCLASSNO_WEB_SIMD=ON
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_SIMD_DIR) -j $(JOBS)
 	rm -rf $(WEB_SITE) && mkdir -p $(WEB_SITE)/xterm
 	cp $(WEB_PAGE_FILES) $(WEB_DIR)/cmake/classno.js $(WEB_DIR)/cmake/classno.wasm $(WEB_SITE)/
+	cp $(WEB_SIMD_DIR)/classno_simd.js $(WEB_SIMD_DIR)/classno_simd.wasm $(WEB_SITE)/
 	cp $(XTERM_DIR)/lib/xterm.mjs $(XTERM_DIR)/css/xterm.css $(XTERM_DIR)/LICENSE $(WEB_SITE)/xterm/
 
 serve-web:
@@ -166,6 +172,9 @@ test-web: web
 	sh cmake/need_packages.sh chromium fonts-ipafont-gothic python3:python3
 	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
 	node --test tests/web/page_logic_test.mjs
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR)/cmake -j $(JOBS) --target count_sums
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_SIMD_DIR) -j $(JOBS) --target count_sums
+	WEB_DIR=$(WEB_DIR) WEB_SIMD_DIR=$(WEB_SIMD_DIR) node --test tests/web/module_counts_test.mjs
 	WEB_SITE=$(WEB_SITE) WEB_DIR=$(WEB_DIR) node --test --test-concurrency=1 tests/web/browser_test.mjs
 
 # The count's speed in WebAssembly (under node, the engine of Chromium)
@@ -175,5 +184,7 @@ bench-web: web
 	$(BENCH_CONFIGURE)
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target count_loop
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR)/cmake -j $(JOBS) --target count_loop
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_SIMD_DIR) -j $(JOBS) --target count_loop
 	@echo "native:"; ./$(BENCH_DIR)/bench/count_loop
-	@echo "WebAssembly (node):"; node $(WEB_DIR)/cmake/count_loop.js
+	@echo "WebAssembly with SIMD (node):"; node $(WEB_SIMD_DIR)/count_loop_simd.js
+	@echo "WebAssembly without SIMD (node):"; node $(WEB_DIR)/cmake/count_loop.js

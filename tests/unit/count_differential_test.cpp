@@ -13,14 +13,11 @@
 #include "tests/unit/awkward_shapes.h"
 
 namespace {
-constexpr prime_pass_path every_path[] = {prime_pass_path::avx512, prime_pass_path::avx2, prime_pass_path::wasm_simd,
-                                          prime_pass_path::portable_in_vectors, prime_pass_path::portable_in_words};
-
 // The count by the prime pass on every path this machine has (the test
 // count_differential_path below names those it lacks), then on the one
 // chosen at the first count, against `reference`.
 void expect_prime_pass_count(std::int32_t D, std::int32_t reference) {
-    for (prime_pass_path path : every_path) {
+    for (prime_pass_path path : every_prime_pass_path) {
         if (!force_prime_pass_path(path)) continue;
         const std::int32_t count = count_reduced_forms_by_prime_pass(D);
         unforce_prime_pass_path();
@@ -121,4 +118,4 @@ std::string path_test_name(const ::testing::TestParamInfo<prime_pass_path>& info
     return "unknown";
 }
 
-INSTANTIATE_TEST_SUITE_P(paths, count_differential_path, ::testing::ValuesIn(every_path), path_test_name);
+INSTANTIATE_TEST_SUITE_P(paths, count_differential_path, ::testing::ValuesIn(every_prime_pass_path), path_test_name);

@@ -97,8 +97,7 @@ TEST(prime_pass, every_form_matches_euler_criterion) {
 
 // Each path the count can be forced onto, or a line saying it is skipped.
 TEST(prime_pass, every_path_matches_euler_criterion) {
-    for (prime_pass_path path : {prime_pass_path::avx512, prime_pass_path::avx2, prime_pass_path::wasm_simd,
-                                 prime_pass_path::portable_in_vectors, prime_pass_path::portable_in_words}) {
+    for (prime_pass_path path : every_prime_pass_path) {
         if (!force_prime_pass_path(path)) {
             std::printf("[ SKIPPED  ] the %s path: this build or processor lacks it\n", prime_pass_path_name(path));
             continue;

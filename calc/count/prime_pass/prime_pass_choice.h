@@ -5,6 +5,11 @@
 
 #include "calc/count/prime_pass/prime_pass.h"
 
+// Every path, widest first.
+constexpr prime_pass_path every_prime_pass_path[] = {
+    prime_pass_path::avx512, prime_pass_path::avx2, prime_pass_path::wasm_simd, prime_pass_path::portable_in_vectors,
+    prime_pass_path::portable_in_words};
+
 // Whether this build on this processor can take `path`.
 bool prime_pass_path_available(prime_pass_path path);
 

@@ -1,0 +1,44 @@
+// Counts by the prime pass over the D of the differential tests, on every
+// path this module has, one line a path and set: the count of D, the sum of
+// the counts and a hash of them in order. tests/web/module_counts_test.mjs
+// runs it in both web modules and compares the lines with each other and
+// with the native build's (which the differential tests check).
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "calc/count/count.h"
+#include "calc/count/prime_pass/prime_pass_choice.h"
+#include "tests/unit/awkward_shapes.h"
+
+namespace {
+void print_sums(const char* set, const std::vector<std::int32_t>& values) {
+    std::int64_t sum = 0;
+    std::uint64_t hash = 14695981039346656037u;  // FNV-1a over the counts in order
+    for (std::int32_t D : values) {
+        const std::int32_t count = count_reduced_forms_by_prime_pass(D);
+        sum += count;
+        hash = (hash ^ static_cast<std::uint32_t>(count)) * 1099511628211u;
+    }
+    std::printf("%s: %zu D, sum %lld, hash %016llx\n", set, values.size(), static_cast<long long>(sum),
+                static_cast<unsigned long long>(hash));
+}
+}  // namespace
+
+int main() {
+    std::vector<std::int32_t> small, random;
+    for (std::int32_t D = 1; D <= 200000; ++D) small.push_back(D);
+    std::mt19937 generator(20261221);  // the seed of the differential tests' random range
+    std::uniform_int_distribution<std::int32_t> pick(1, INT32_MAX);
+    for (int i = 0; i < 20000; ++i) random.push_back(pick(generator));
+    const std::vector<std::int32_t> awkward = awkward_values();
+    for (prime_pass_path path : every_prime_pass_path) {
+        if (!force_prime_pass_path(path)) continue;
+        std::printf("path %s\n", prime_pass_path_name(path));
+        print_sums("every D to 200000", small);
+        print_sums("awkward shapes", awkward);
+        print_sums("20000 random D in [1, 2^31 - 1]", random);
+    }
+    return 0;
+}
