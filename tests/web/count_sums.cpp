@@ -29,9 +29,10 @@ void print_sums(const char* set, const std::vector<std::int32_t>& values) {
 int main() {
     std::vector<std::int32_t> small, random;
     for (std::int32_t D = 1; D <= 200000; ++D) small.push_back(D);
-    std::mt19937 generator(20261221);  // the seed of the differential tests' random range
-    std::uniform_int_distribution<std::int32_t> pick(1, INT32_MAX);
-    for (int i = 0; i < 20000; ++i) random.push_back(pick(generator));
+    // The generator's raw output is the same in every standard library; the
+    // distributions are not, so the D come from it by a remainder.
+    std::mt19937 generator(20261221);
+    for (int i = 0; i < 20000; ++i) random.push_back(static_cast<std::int32_t>(1 + generator() % INT32_MAX));
     const std::vector<std::int32_t> awkward = awkward_values();
     for (prime_pass_path path : every_prime_pass_path) {
         if (!force_prime_pass_path(path)) continue;
