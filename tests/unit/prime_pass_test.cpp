@@ -110,3 +110,25 @@ TEST(prime_pass, every_path_matches_euler_criterion) {
         ASSERT_FALSE(HasFatalFailure()) << prime_pass_path_name(path) << " path";
     }
 }
+
+// The choice of path: a path the build or processor lacks is refused and
+// changes nothing; forcing and unforcing return to the path chosen at the
+// first count; the portable path in words is there on every machine.
+TEST(prime_pass, forcing_a_path_keeps_to_what_the_machine_has) {
+    const prime_pass_path chosen = current_prime_pass_path();
+    ASSERT_TRUE(prime_pass_path_available(chosen));
+    ASSERT_TRUE(prime_pass_path_available(prime_pass_path::portable_in_words));
+    ASSERT_EQ(prime_pass_path_available(prime_pass_path::portable_in_vectors), portable_pass_has_vectors);
+    for (prime_pass_path path : every_prime_pass_path) {
+        const bool available = prime_pass_path_available(path);
+        ASSERT_EQ(force_prime_pass_path(path), available) << prime_pass_path_name(path);
+        ASSERT_EQ(current_prime_pass_path(), available ? path : chosen) << prime_pass_path_name(path);
+        unforce_prime_pass_path();
+        ASSERT_EQ(current_prime_pass_path(), chosen);
+    }
+    force_portable_prime_pass(true);
+    EXPECT_EQ(current_prime_pass_path(), portable_pass_has_vectors ? prime_pass_path::portable_in_vectors
+                                                                   : prime_pass_path::portable_in_words);
+    force_portable_prime_pass(false);
+    EXPECT_EQ(current_prime_pass_path(), chosen);
+}
