@@ -119,10 +119,11 @@ CLASSNO_AVX512 inline void store_pair(const prime_lane_block* pair, __m512i x, _
     const __mmask32 split = _mm512_cmpeq_epi16_mask(symbol, one);
     const __m512i kind = _mm512_mask_mov_epi16(_mm512_maskz_set1_epi16(split, pass_split), ramified,
                                                _mm512_set1_epi16(pass_ramified));
-    alignas(32) std::uint8_t kinds[2 * lanes_per_block];
-    alignas(64) std::uint16_t roots[2 * lanes_per_block];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(kinds), _mm512_cvtepi16_epi8(kind));
-    _mm512_store_si512(reinterpret_cast<__m512i*>(roots), root);
+    // Unaligned stores: MinGW's GCC does not align the stack beyond 16 bytes.
+    std::uint8_t kinds[2 * lanes_per_block];
+    std::uint16_t roots[2 * lanes_per_block];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(kinds), _mm512_cvtepi16_epi8(kind));
+    _mm512_storeu_si512(roots, root);
     for (int half = 0; half < 2; ++half) {
         const std::uint16_t* index = pair[half].index;
         for (int l = 0; l < lanes_per_block; ++l) {

@@ -41,8 +41,8 @@ inline __m256i _mm256_loadu_si256(const __m256i* from) {
     std::memcpy(&out, from, sizeof out);
     return out;
 }
-inline void _mm256_store_si256(__m256i* to, __m256i value) { std::memcpy(to, &value, sizeof value); }
-inline void _mm512_store_si512(void* to, __m512i value) { std::memcpy(to, &value, sizeof value); }
+inline void _mm256_storeu_si256(__m256i* to, __m256i value) { std::memcpy(to, &value, sizeof value); }
+inline void _mm512_storeu_si512(void* to, __m512i value) { std::memcpy(to, &value, sizeof value); }
 inline __m512i _mm512_castsi256_si512(__m256i low) {
     __m512i out{};
     std::memcpy(out.lane, low.lane, sizeof low);
