@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test test-sanitize fuzz clean bench bench-build bench-plot pari-dev install package
+.PHONY: all build run test test-sanitize fuzz clean bench bench-build bench-plot pari-dev install package help
 
 all: build
 
@@ -51,12 +51,6 @@ fuzz:
 	    -max_len=1024 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/$$target- "$$work"; \
 	  rm -rf "$$work"; \
 	done
-
-clean:
-	@# A Wine server left running on a deleted prefix can no longer be stopped by name.
-	@if [ -d $(WINDOWS_PREFIX) ] && command -v wineserver >/dev/null; then \
-	  WINEPREFIX=$(WINDOWS_PREFIX) wineserver -k 2>/dev/null || true; fi
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(WEB_DIR) $(WINDOWS_DIR)
 
 # Benchmarks, in a Release build of their own. The repetitions of all the
 # columns are interleaved at random, so that a machine whose speed wanders
@@ -186,5 +180,39 @@ bench-web: web
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR)/cmake -j $(JOBS) --target count_loop
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_SIMD_DIR) -j $(JOBS) --target count_loop
 	@echo "native:"; ./$(BENCH_DIR)/bench/count_loop
+<<<<<<< HEAD
 	@echo "WebAssembly with SIMD (node):"; node $(WEB_SIMD_DIR)/count_loop_simd.js
 	@echo "WebAssembly without SIMD (node):"; node $(WEB_DIR)/cmake/count_loop.js
+=======
+	@echo "WebAssembly (node):"; node $(WEB_DIR)/cmake/count_loop.js
+
+# After every build folder above is named: each one goes.
+clean:
+	@# A Wine server left running on a deleted prefix can no longer be stopped by name.
+	@if [ -d $(WINDOWS_PREFIX) ] && command -v wineserver >/dev/null; then \
+	  WINEPREFIX=$(WINDOWS_PREFIX) wineserver -k 2>/dev/null || true; fi
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(WEB_DIR) $(WINDOWS_DIR)
+
+help:
+	@echo "make TARGET, one of:"
+	@echo "  build           the program and its tests, a Release build in build/; the default"
+	@echo "  run             build, then start the calculator"
+	@echo "  test            build, then run every test (CTest; \`ctest -LE slow\` in build/ leaves out the slow ones)"
+	@echo "  test-sanitize   every test again, program included, under ASan and UBSan (build-sanitize/)"
+	@echo "  fuzz            each fuzz target for FUZZ_SECONDS (60) with clang++ (build-fuzz/)"
+	@echo "  bench           the benchmarks in a Release build of their own (build-bench/)"
+	@echo "  bench-build     only build the benchmarks"
+	@echo "  bench-plot      the time of one count against D, log-log, into doc/count_growth.svg"
+	@echo "  bench-web       the count's loop natively and in WebAssembly under node, in one run"
+	@echo "  pari-dev        install libpari-dev, the benchmarks' PARI/GP column, when missing"
+	@echo "  install         bin/classno, the manual page and the docs under PREFIX (/usr/local), inside DESTDIR"
+	@echo "  package         a Debian package under /usr, left in build/"
+	@echo "  web             the web page, built with emscripten, as a static site in build-web/site"
+	@echo "  serve-web       serve the built page on 127.0.0.1:WEB_PORT (8000)"
+	@echo "  test-web        the page's logic under node, then the page in headless Chromium"
+	@echo "  windows         the MinGW-w64 cross build, build-windows/classno.exe"
+	@echo "  test-windows    the Windows build's tests under Wine, and its end-to-end tests from a host build"
+	@echo "  package-windows build-windows/classno-VERSION-win64.zip"
+	@echo "  clean           remove every build folder above"
+	@echo "  help            this list"
+>>>>>>> issue-17

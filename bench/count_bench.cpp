@@ -1,6 +1,6 @@
 // The count of reduced forms, method by method: trial division, the root
 // count, the count by the prime pass (on its vector path where the
-// processor has one, and forced onto its scalar path), and, when libpari is
+// processor has one, and forced onto each other path), and, when libpari is
 // there, PARI/GP's class numbers summed over the square divisors g^2 of D
 // with D / g^2 = 0 or 3 (mod 4), which is the same number.
 //
@@ -25,13 +25,13 @@
 namespace {
 // by_prime_pass takes the path the program chooses; the others force one:
 // AVX2 (measured where AVX-512 is chosen), the portable path in vectors
-// (by_prime_pass_scalar, the name of earlier runs) and in words.
+// (by_prime_pass_portable) and in words.
 enum class method {
     trial_division,
     by_roots,
     by_prime_pass,
     by_prime_pass_avx2,
-    by_prime_pass_scalar,
+    by_prime_pass_portable,
     by_prime_pass_words,
     pari_sum
 };
@@ -42,7 +42,7 @@ const char* method_name(method which) {
         case method::by_roots: return "by_roots";
         case method::by_prime_pass: return "by_prime_pass";
         case method::by_prime_pass_avx2: return "by_prime_pass_avx2";
-        case method::by_prime_pass_scalar: return "by_prime_pass_scalar";
+        case method::by_prime_pass_portable: return "by_prime_pass_portable";
         case method::by_prime_pass_words: return "by_prime_pass_words";
         case method::pari_sum: return "pari_sum";
     }
@@ -107,7 +107,7 @@ std::int64_t count_with(method which, std::int32_t D) {
         case method::by_roots: return count_reduced_forms_by_roots(D);
         case method::by_prime_pass:
         case method::by_prime_pass_avx2:
-        case method::by_prime_pass_scalar:
+        case method::by_prime_pass_portable:
         case method::by_prime_pass_words: return count_reduced_forms_by_prime_pass(D);
         case method::pari_sum:
 #ifdef CLASSNO_HAVE_PARI
@@ -122,7 +122,7 @@ std::int64_t count_with(method which, std::int32_t D) {
 void force_path_of(method which) {
     switch (which) {
         case method::by_prime_pass_avx2: force_prime_pass_path(prime_pass_path::avx2); break;
-        case method::by_prime_pass_scalar: force_portable_prime_pass(true); break;
+        case method::by_prime_pass_portable: force_portable_prime_pass(true); break;
         case method::by_prime_pass_words: force_prime_pass_path(prime_pass_path::portable_in_words); break;
         default: unforce_prime_pass_path(); break;
     }
@@ -150,7 +150,7 @@ void count_batch(benchmark::State& state, method which, const std::vector<std::i
 
 void register_all() {
     std::vector<method> methods = {method::trial_division, method::by_roots, method::by_prime_pass,
-                                   method::by_prime_pass_scalar, method::by_prime_pass_words};
+                                   method::by_prime_pass_portable, method::by_prime_pass_words};
     if (current_prime_pass_path() == prime_pass_path::avx512) methods.push_back(method::by_prime_pass_avx2);
 #ifdef CLASSNO_HAVE_PARI
     methods.push_back(method::pari_sum);

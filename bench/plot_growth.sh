@@ -30,7 +30,7 @@ add() {  # file, colour, title
 add trial_division "#9400d3" "trial division (to 10^8)"
 add by_roots "#228b22" "root count (the count before the prime pass)"
 add pari_sum "#b22222" "PARI/GP, class numbers summed over square divisors"
-add by_prime_pass_scalar "#ff8c00" "prime pass, scalar path"
+add by_prime_pass_portable "#ff8c00" "prime pass, portable path"
 add by_prime_pass "#1e50c8" "prime pass, AVX2 path"
 
 gnuplot <<GNUPLOT

@@ -1,6 +1,6 @@
-// A stand-in for the system layer, linked into the unit tests in place of
-// the POSIX one: scripted input, captured output, refused and short writes,
-// refused memory and a fixed clock.
+// A stand-in for the system layer, linked into the portable tests and the
+// fuzzers in place of the platform's: scripted input, captured output,
+// refused and short writes, refused memory and a fixed clock.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 // The program's only view of the operating system: handles, memory, the clock
-// and the interrupt. The real implementation is platform/posix_system.cpp; the
-// tests link a fake in its place.
+// and the interrupt. One real implementation a platform, chosen in CMake:
+// posix_system.cpp, windows_system.cpp, web_system.cpp; the portable tests
+// link a fake in its place (fake_system.cpp).
 #pragma once
 
 #include <cstddef>

@@ -26,8 +26,8 @@ endif()
 
 # The count timed alone under node, beside the native build of the same loop
 # (`make bench-web`). Not part of the page.
-add_executable(count_loop EXCLUDE_FROM_ALL bench/count_loop.cpp)
-target_link_libraries(count_loop PRIVATE classno_core classno_system)
+include(bench/count_loop.cmake)
+set_target_properties(count_loop PROPERTIES EXCLUDE_FROM_ALL ON)
 # One file: the wasm inside, as node's fetch cannot load a path.
 target_link_options(count_loop PRIVATE -sENVIRONMENT=node -sSINGLE_FILE=1)
 

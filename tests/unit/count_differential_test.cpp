@@ -48,7 +48,9 @@ TEST(count_differential, negative_D_up_to_minus_1000) {
 // second, so the sample is cut into shards that run side by side.
 class count_differential_large : public ::testing::TestWithParam<int> {};
 
-constexpr int shard_count = 12;
+// The shard counts come from tests/unit/CMakeLists.txt, which registers
+// one test a shard.
+constexpr int shard_count = CLASSNO_DIFFERENTIAL_SHARDS;
 
 TEST_P(count_differential_large, random_sample_above_10_to_the_8) {
     std::mt19937 generator(20261220);
@@ -73,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(shards, count_differential_large, ::testing::Range(0, s
 class count_differential_random_range : public ::testing::TestWithParam<int> {};
 
 constexpr int random_range_samples = 240000;
-constexpr int random_range_shards = 8;
+constexpr int random_range_shards = CLASSNO_RANDOM_RANGE_SHARDS;
 
 TEST_P(count_differential_random_range, prime_pass_against_roots) {
     std::mt19937 generator(20261221);

@@ -34,7 +34,7 @@ void expect_same_symbols(std::uint32_t D, int block_count) {
             if (i == padding_prime_index) continue;
             const std::uint32_t p = small_primes().primes[i];
             ASSERT_EQ(by_avx512.kind[i], by_words.kind[i]) << "D = " << D << ", p = " << p;
-            if (by_words.kind[i] != pass_split) continue;
+            if (by_words.kind[i] != kind_split) continue;
             const std::uint64_t root = by_avx512.root[i];
             ASSERT_LT(root, p) << "D = " << D << ", p = " << p;
             ASSERT_EQ(root * root % p, (p - D % p) % p) << "D = " << D << ", p = " << p;

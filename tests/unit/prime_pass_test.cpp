@@ -59,16 +59,16 @@ void expect_symbols(pass_form form, std::uint32_t D) {
     for (int i = 1; i < small_prime_count; ++i) {
         const std::uint32_t p = table.primes[i];
         const std::uint32_t minus_D = (p - D % p) % p;
-        const std::uint8_t kind = minus_D == 0                                   ? pass_ramified
-                                  : power_mod(minus_D, (p - 1) / 2, p) == 1 ? pass_split
-                                                                                 : pass_inert;
+        const std::uint8_t kind = minus_D == 0                                   ? kind_ramified
+                                  : power_mod(minus_D, (p - 1) / 2, p) == 1 ? kind_split
+                                                                                 : kind_inert;
         ASSERT_EQ(symbols.kind[i], kind) << form_name(form) << ", D = " << D << ", p = " << p;
-        if (kind == pass_split) {
+        if (kind == kind_split) {
             const std::uint32_t root = symbols.root[i];
             ASSERT_LT(root, p) << form_name(form) << ", D = " << D << ", p = " << p;
             ASSERT_EQ(std::uint64_t{root} * root % p, minus_D) << form_name(form) << ", D = " << D << ", p = " << p;
         }
-        if (kind == pass_ramified) {
+        if (kind == kind_ramified) {
             ++ramified;
             bool listed = false;
             for (int r = 0; r < symbols.ramified_count; ++r) listed |= symbols.ramified[r] == i;

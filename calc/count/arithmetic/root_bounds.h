@@ -1,5 +1,7 @@
-// How many square roots of -D there can be modulo 4a, for every D and every
-// first coefficient a <= 26,754: the sizes of the root count's fixed arrays.
+// The proven bounds of the count for every 32-bit D: the largest first
+// coefficient, how many primes a and D can have, and how many square roots
+// of -D there can be modulo 4a. The fixed arrays of both counts are sized
+// by them; each is stated here once, with its proof or its check.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,22 @@ constexpr std::int32_t largest_first_coefficient = 26754;
 static_assert(std::int64_t{3} * largest_first_coefficient * largest_first_coefficient <= INT32_MAX &&
                   std::int64_t{3} * (largest_first_coefficient + 1) * (largest_first_coefficient + 1) > INT32_MAX,
               "a <= 26,754 for every 32-bit D");
+
+// D < 2^31 has at most 8 odd prime factors; with 2, at most 9 primes are
+// ramified (divide 4D).
+constexpr int most_odd_primes_of_D = 8;
+constexpr int most_ramified_primes = 1 + most_odd_primes_of_D;
+static_assert(std::uint64_t{3} * 5 * 7 * 11 * 13 * 17 * 19 * 23 * 29 > INT32_MAX, "9 odd primes exceed 2^31");
+
+// An a <= 26,754 has at most 5 distinct primes.
+constexpr int most_distinct_primes_of_a = 5;
+static_assert(2 * 3 * 5 * 7 * 11 * 13 > largest_first_coefficient, "6 primes exceed 26,754");
+
+// Exponents in a stay below 15, and in 4a up to 16: the tables by exponent
+// hold exponents up to most_exponent_of_4a.
+constexpr int most_exponent_of_4a = 16;
+static_assert((1 << 15) > largest_first_coefficient, "exponents in a stay below 15");
+static_assert((1 << (most_exponent_of_4a + 1)) > 4 * largest_first_coefficient, "exponents in 4a stay below 17");
 
 // The most x mod p^k with x*x = -D (mod p^k), over all D. With D = p^s * u,
 // p not dividing u: s >= k gives the p^(k/2) roots of x*x = 0 (k/2 rounded

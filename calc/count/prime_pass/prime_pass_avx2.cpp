@@ -121,8 +121,8 @@ CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i
 
     const __m256i ramified = _mm256_cmpeq_epi16(x, zero);
     const __m256i split = _mm256_cmpeq_epi16(symbol, one);
-    const __m256i kind = _mm256_or_si256(_mm256_and_si256(ramified, _mm256_set1_epi16(pass_ramified)),
-                                         _mm256_and_si256(split, _mm256_set1_epi16(pass_split)));
+    const __m256i kind = _mm256_or_si256(_mm256_and_si256(ramified, _mm256_set1_epi16(kind_ramified)),
+                                         _mm256_and_si256(split, _mm256_set1_epi16(kind_split)));
     alignas(32) std::uint16_t kinds[lanes_per_block], roots[lanes_per_block];
     _mm256_store_si256(reinterpret_cast<__m256i*>(kinds), kind);
     _mm256_store_si256(reinterpret_cast<__m256i*>(roots),
@@ -133,7 +133,7 @@ CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i
     }
     if (!_mm256_testz_si256(ramified, ramified)) {
         for (int l = 0; l < lanes_per_block; ++l) {
-            if (kinds[l] == pass_ramified) note_ramified(symbols, block.index[l]);
+            if (kinds[l] == kind_ramified) note_ramified(symbols, block.index[l]);
         }
     }
 }

@@ -114,11 +114,11 @@ CLASSNO_AVX512 inline void power_phase(const prime_lane_block* blocks, std::uint
 // Kinds and roots of two blocks to `symbols`, by prime index.
 CLASSNO_AVX512 inline void store_pair(const prime_lane_block* pair, __m512i x, __m512i symbol, __m512i root,
                                       __m512i one, prime_symbols& symbols) {
-    static_assert(pass_inert == 0 && pass_ramified == 1 && pass_split == 2, "kinds as bits");
+    static_assert(kind_inert == 0 && kind_ramified == 1 && kind_split == 2, "kinds as bits");
     const __mmask32 ramified = _mm512_testn_epi16_mask(x, x);
     const __mmask32 split = _mm512_cmpeq_epi16_mask(symbol, one);
-    const __m512i kind = _mm512_mask_mov_epi16(_mm512_maskz_set1_epi16(split, pass_split), ramified,
-                                               _mm512_set1_epi16(pass_ramified));
+    const __m512i kind = _mm512_mask_mov_epi16(_mm512_maskz_set1_epi16(split, kind_split), ramified,
+                                               _mm512_set1_epi16(kind_ramified));
     // Unaligned stores: MinGW's GCC does not align the stack beyond 16 bytes.
     std::uint8_t kinds[2 * lanes_per_block];
     std::uint16_t roots[2 * lanes_per_block];

@@ -1,14 +1,25 @@
-// For tests and benchmarks: run the prime pass on a path of one's choice
-// instead of the one chosen at the first count, so that every path this
-// build and processor have can be checked and timed.
+// The paths of the prime pass: the widest this build and processor have is
+// chosen at the first count (AVX-512 BW, else AVX2 where the processor has
+// them; the SIMD path in a WebAssembly build with SIMD; else the portable
+// one). Tests and benchmarks may force another, so that every path the
+// machine has can be checked and timed.
 #pragma once
 
-#include "calc/count/prime_pass/prime_pass.h"
+enum class prime_pass_path {
+    avx512,               // 32 lanes to an AVX-512 BW instruction
+    avx2,                 // 16 lanes to an AVX2 instruction
+    wasm_simd,            // 8 lanes to a WebAssembly SIMD instruction
+    portable_in_vectors,  // plain C++ that the compiler turns into 16-bit vectors (SSE2, NEON, WebAssembly SIMD)
+    portable_in_words,    // plain C++ on machine words, for targets without vectors
+};
 
 // Every path, widest first.
 constexpr prime_pass_path every_prime_pass_path[] = {
     prime_pass_path::avx512, prime_pass_path::avx2, prime_pass_path::wasm_simd, prime_pass_path::portable_in_vectors,
     prime_pass_path::portable_in_words};
+
+// The path counts now take.
+prime_pass_path current_prime_pass_path();
 
 // Whether this build on this processor can take `path`.
 bool prime_pass_path_available(prime_pass_path path);
@@ -18,8 +29,8 @@ bool prime_pass_path_available(prime_pass_path path);
 bool force_prime_pass_path(prime_pass_path path);
 void unforce_prime_pass_path();
 
-// The path's name, for messages.
-const char* prime_pass_path_name(prime_pass_path path);
-
 // The portable path (forced) or the chosen one.
 void force_portable_prime_pass(bool forced);
+
+// The path's name, for messages.
+const char* prime_pass_path_name(prime_pass_path path);

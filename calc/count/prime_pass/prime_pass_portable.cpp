@@ -187,53 +187,54 @@ void power(const lane_group<lane>& group, const lane x[], lane y[]) {
 // x * t. Tonelli-Shanks in rounds k = most_twos .. 1: in the round k = twos
 // the test value t^(2^(k-1)) is the symbol x^((p-1)/2); in each later round
 // it is -1 when t has order 2^k, and then root *= c, t *= c^2 halve that
-// order. Kinds and roots go to `symbols`.
+// order. The last round needs no t and c: it ends after the root, as the
+// AVX2 path does.
 template <class lane>
-void finish_group(const prime_lane_block* blocks, const lane_group<lane>& group, const lane x[], const lane y[],
-                  prime_symbols& symbols) {
+void tonelli_shanks_tail(const lane_group<lane>& group, const lane x[], const lane y[], lane root[],
+                         lane symbol[]) {
     constexpr int lanes = lane_group<lane>::lanes;
-    constexpr int blocks_together = lane_layout<lane>::blocks_together;
-    lane root[lanes], t[lanes], c[lanes], symbol[lanes], test[lanes];
+    lane t[lanes], c[lanes], test[lanes];
     for (int l = 0; l < lanes; ++l) {
-        const lane p = group.p[l], inverse = group.inverse[l];
-        root[l] = montgomery_product(y[l], x[l], p, inverse);
-        t[l] = montgomery_product(y[l], root[l], p, inverse);
+        root[l] = montgomery_product(y[l], x[l], group.p[l], group.inverse[l]);
+        t[l] = montgomery_product(y[l], root[l], group.p[l], group.inverse[l]);
         c[l] = group.generator[l];
         symbol[l] = 0;
     }
     for (int k = group.most_twos; k >= 1; --k) {
         for (int l = 0; l < lanes; ++l) test[l] = t[l];
         for (int j = 0; j < k - 1; ++j) {
-            for (int l = 0; l < lanes; ++l) test[l] = montgomery_product(test[l], test[l], group.p[l], group.inverse[l]);
+            for (int l = 0; l < lanes; ++l) {
+                test[l] = montgomery_product(test[l], test[l], group.p[l], group.inverse[l]);
+            }
         }
         // From here on the test value is compared: its representative.
         for (int l = 0; l < lanes; ++l) test[l] = canonical(test[l], group.p[l]);
         const lane round = static_cast<lane>(k);
-        if (k > 1) {
-            for (int l = 0; l < lanes; ++l) {
-                const lane p = group.p[l], inverse = group.inverse[l];
-                const lane twos = group.twos[l];
-                symbol[l] = choose(twos == round, test[l], symbol[l]);
-                const bool step = (twos > round) & (test[l] != group.one[l]);
-                const lane c_squared = montgomery_product(c[l], c[l], p, inverse);
-                const lane stepped_root = montgomery_product(root[l], c[l], p, inverse);
-                const lane stepped_t = montgomery_product(t[l], c_squared, p, inverse);
-                root[l] = choose(step, stepped_root, root[l]);
-                t[l] = choose(step, stepped_t, t[l]);
-                c[l] = choose(twos > round, c_squared, group.generator[l]);
-            }
-        } else {
-            // The last round: t and c are no longer needed.
-            for (int l = 0; l < lanes; ++l) {
-                const lane twos = group.twos[l];
-                symbol[l] = choose(twos == 1, test[l], symbol[l]);
-                const bool step = (twos > 1) & (test[l] != group.one[l]);
-                const lane stepped_root = montgomery_product(root[l], c[l], group.p[l], group.inverse[l]);
-                root[l] = choose(step, stepped_root, root[l]);
-            }
+        for (int l = 0; l < lanes; ++l) {
+            symbol[l] = choose(group.twos[l] == round, test[l], symbol[l]);
+            const bool step = (group.twos[l] > round) & (test[l] != group.one[l]);
+            const lane stepped_root = montgomery_product(root[l], c[l], group.p[l], group.inverse[l]);
+            root[l] = choose(step, stepped_root, root[l]);
+        }
+        if (k == 1) break;  // t and c are no longer needed
+        for (int l = 0; l < lanes; ++l) {
+            const lane p = group.p[l], inverse = group.inverse[l];
+            const lane c_squared = montgomery_product(c[l], c[l], p, inverse);
+            const lane stepped_t = montgomery_product(t[l], c_squared, p, inverse);
+            const bool step = (group.twos[l] > round) & (test[l] != group.one[l]);
+            t[l] = choose(step, stepped_t, t[l]);
+            c[l] = choose(group.twos[l] > round, c_squared, group.generator[l]);
         }
     }
-    static_assert(pass_inert == 0 && pass_ramified == 1 && pass_split == 2, "kinds as bits");
+}
+
+// The kinds and roots of the group's lanes into `symbols`, by each lane's
+// index; the ramified ones noted.
+template <class lane>
+void store_group(const prime_lane_block* blocks, const lane_group<lane>& group, const lane x[], const lane root[],
+                 const lane symbol[], prime_symbols& symbols) {
+    constexpr int lanes = lane_group<lane>::lanes;
+    static_assert(kind_inert == 0 && kind_ramified == 1 && kind_split == 2, "kinds as bits");
     lane kinds[lanes], roots[lanes];
     lane any_ramified = 0;
     for (int l = 0; l < lanes; ++l) {
@@ -242,22 +243,21 @@ void finish_group(const prime_lane_block* blocks, const lane_group<lane>& group,
         any_ramified |= static_cast<lane>(x[l] == 0);
         roots[l] = canonical(montgomery_product(root[l], lane{1}, group.p[l], group.inverse[l]), group.p[l]);
     }
-    for (int b = 0; b < blocks_together; ++b) {
-        const prime_lane_block& block = blocks[b];
+    for (int b = 0; b < lane_layout<lane>::blocks_together; ++b) {
         for (int l = 0; l < lanes_per_block; ++l) {
-            const u32 index = block.index[l];
+            const u32 index = blocks[b].index[l];
             symbols.kind[index] = static_cast<std::uint8_t>(kinds[b * lanes_per_block + l]);
             symbols.root[index] = static_cast<std::uint16_t>(roots[b * lanes_per_block + l]);
         }
     }
     if (any_ramified) {
-        for (int b = 0; b < blocks_together; ++b) {
-            for (int l = 0; l < lanes_per_block; ++l) {
-                if (kinds[b * lanes_per_block + l] == pass_ramified) note_ramified(symbols, blocks[b].index[l]);
-            }
+        for (int l = 0; l < lanes; ++l) {
+            if (kinds[l] != kind_ramified) continue;
+            note_ramified(symbols, blocks[l / lanes_per_block].index[l % lanes_per_block]);
         }
     }
 }
+
 template <class lane>
 void pass_in_lanes(std::uint32_t D, int block_count, prime_symbols& symbols) {
     const prime_lane_table& table = prime_lanes();
@@ -267,7 +267,9 @@ void pass_in_lanes(std::uint32_t D, int block_count, prime_symbols& symbols) {
         lane x[lane_group<lane>::lanes], y[lane_group<lane>::lanes];
         load_group(&table.blocks[b], group, x, D);
         power(group, x, y);
-        finish_group(&table.blocks[b], group, x, y, symbols);
+        lane root[lane_group<lane>::lanes], symbol[lane_group<lane>::lanes];
+        tonelli_shanks_tail(group, x, y, root, symbol);
+        store_group(&table.blocks[b], group, x, root, symbol, symbols);
     }
 }
 }  // namespace

@@ -95,11 +95,11 @@ void power_phase(const prime_lane_block* blocks, std::uint32_t D, vector_group& 
 // Kinds and roots of one block's half to `symbols`, by prime index.
 void store_half(const prime_lane_block& block, int half, v128_t x, v128_t symbol, v128_t root, v128_t one,
                 prime_symbols& symbols) {
-    static_assert(pass_inert == 0 && pass_ramified == 1 && pass_split == 2, "kinds as bits");
+    static_assert(kind_inert == 0 && kind_ramified == 1 && kind_split == 2, "kinds as bits");
     const v128_t ramified = wasm_i16x8_eq(x, wasm_i16x8_splat(0));
     const v128_t split = wasm_i16x8_eq(symbol, one);
-    const v128_t kind = wasm_v128_or(wasm_v128_and(ramified, wasm_i16x8_splat(pass_ramified)),
-                                     wasm_v128_and(split, wasm_i16x8_splat(pass_split)));
+    const v128_t kind = wasm_v128_or(wasm_v128_and(ramified, wasm_i16x8_splat(kind_ramified)),
+                                     wasm_v128_and(split, wasm_i16x8_splat(kind_split)));
     alignas(16) std::uint16_t kinds[8], roots[8];
     wasm_v128_store(kinds, kind);
     wasm_v128_store(roots, root);
@@ -110,7 +110,7 @@ void store_half(const prime_lane_block& block, int half, v128_t x, v128_t symbol
     }
     if (wasm_v128_any_true(ramified)) {
         for (int l = 0; l < 8; ++l) {
-            if (kinds[l] == pass_ramified) note_ramified(symbols, index[l]);
+            if (kinds[l] == kind_ramified) note_ramified(symbols, index[l]);
         }
     }
 }

@@ -8,15 +8,16 @@
 
 #include "calc/count/arithmetic/small_primes.h"
 
-constexpr std::uint8_t pass_inert = 0;
-constexpr std::uint8_t pass_ramified = 1;
-constexpr std::uint8_t pass_split = 2;
+// A prime's kind, the one encoding of the fast count. For an inert or split
+// p the value is also 1 + (-D/p), the number of roots of -D mod every power
+// of p, which the walk uses as it is; a ramified prime's number depends on
+// the power (walk_workspace.h).
+constexpr std::uint8_t kind_inert = 0;
+constexpr std::uint8_t kind_ramified = 1;
+constexpr std::uint8_t kind_split = 2;
 
-// D < 2^31 has at most 8 odd prime factors: 3*5*7*...*29 > 2^31.
-constexpr int most_odd_primes_of_D = 8;
-static_assert(std::uint64_t{3} * 5 * 7 * 11 * 13 * 17 * 19 * 23 * 29 > INT32_MAX, "9 odd primes exceed 2^31");
-
-// By index in small_primes(); one spare entry takes the padding lanes.
+// By index in small_primes(); one spare entry takes the padding lanes. The
+// pass fills the odd primes; the entry of 2 (index 0) is the walk's.
 struct prime_symbols {
     std::uint8_t kind[small_prime_count + 1];
     std::uint16_t root[small_prime_count + 1];  // below p; meaningful when split

@@ -29,21 +29,16 @@
 // c = a.
 //
 // Ranges: a <= 26,754 and 4a <= 107,016, so every residue is below 2^17 and
-// b^2 + D < 2^32. An a <= 26,754 has at most 5 distinct primes (2*3*5*7*11*13
-// = 30,030), and -D has at most 528 square roots mod 4a (root_bounds.h): the
-// roots are listed into fixed arrays, and a count takes no memory.
+// b^2 + D < 2^32. An a has at most 5 distinct primes, and -D at most 528
+// square roots mod 4a (root_bounds.h): the roots are listed into fixed
+// arrays, and a count takes no memory.
 
 namespace {
 constexpr std::int32_t table_size = largest_first_coefficient + 1;
 
-// 2 and the odd primes dividing D: at most 1 + 8 of them, since
-// 3*5*7*...*29 exceeds 2^31. Their factors depend on the exponent.
-constexpr int most_ramified_primes = 9;
-constexpr int most_exponent = 16;  // exponents in a <= 26,754 stay below 15 (2^15 > 26,754)
-constexpr int most_distinct_primes = 5;
-static_assert(2u * 3 * 5 * 7 * 11 * 13 > largest_first_coefficient);
-static_assert(std::uint64_t{3} * 5 * 7 * 11 * 13 * 17 * 19 * 23 * 29 > INT32_MAX);
-static_assert(1 << (most_exponent - 1) > largest_first_coefficient);
+// The types and the walk below are this count's own, apart from the walk of
+// the count by the prime pass on purpose (reference_counts.h); the arrays
+// are sized by the bounds of root_bounds.h.
 // b^2 + D < 2^32 for |b| <= a <= 26,754 and D < 2^31.
 static_assert(std::uint64_t{largest_first_coefficient} * largest_first_coefficient + INT32_MAX <= UINT32_MAX);
 
@@ -59,7 +54,7 @@ struct prime_power {
 
 // The factorization of the a being visited, smallest prime first.
 struct factorization {
-    prime_power parts[most_distinct_primes];
+    prime_power parts[most_distinct_primes_of_a];
     int count;
 };
 
@@ -69,7 +64,7 @@ struct count_workspace {
     std::int64_t forms;
 
     std::uint8_t prime_kind[table_size];  // by prime: inert, split or ramified
-    std::uint32_t ramified_factor[most_ramified_primes][most_exponent + 1];
+    std::uint32_t ramified_factor[most_ramified_primes][most_exponent_of_4a + 1];
     std::uint16_t ramified_primes[most_ramified_primes];
     int ramified_count;
     // The split and ramified primes up to a_limit, ascending.
@@ -112,7 +107,7 @@ void add_ramified_prime(count_workspace& space, std::uint32_t p) {
     int index = space.ramified_count++;
     space.ramified_primes[index] = static_cast<std::uint16_t>(p);
     space.prime_kind[p] = static_cast<std::uint8_t>(first_ramified + index);
-    for (int k = 1; k <= most_exponent; ++k) {
+    for (int k = 1; k <= most_exponent_of_4a; ++k) {
         space.ramified_factor[index][k] = p == 2 ? count_roots_mod_prime_power(2, k + 2, space.D) / 2
                                                  : count_roots_mod_prime_power(p, k, space.D);
     }
@@ -292,7 +287,7 @@ void add_multiples(count_workspace& space, std::uint32_t m, std::uint32_t root_c
             a *= p;
             std::uint32_t count = root_count * local_factor(space, p, k);
             if (count == 0) break;  // once 0, 0 for every higher power too
-            CLASSNO_ASSERT(factors.count < most_distinct_primes);
+            CLASSNO_ASSERT(factors.count < most_distinct_primes_of_a);
             factors.parts[factors.count++] = prime_power{p, k, a / m};
             add_forms_of(space, a, count, factors);
             add_multiples(space, a, count, j + 1, factors);
@@ -316,7 +311,7 @@ void add_leaves(count_workspace& space, std::uint32_t m, std::uint32_t root_coun
     space.forms += std::int64_t{2} * root_count * split_inner;
 
     auto add_one = [&](std::uint32_t p) {
-        CLASSNO_ASSERT(factors.count < most_distinct_primes);
+        CLASSNO_ASSERT(factors.count < most_distinct_primes_of_a);
         factors.parts[factors.count++] = prime_power{p, 1, p};
         add_forms_of(space, m * p, root_count * local_factor(space, p, 1), factors);
         factors.count--;
@@ -360,8 +355,4 @@ std::int32_t count_reduced_forms_by_roots(std::int32_t D) {
     if (D <= 0) return count_reduced_forms_by_trial_division(D);
     const std::uint32_t discriminant = counted_discriminant(D);
     return discriminant == 0 ? 0 : count_forms_of_discriminant(discriminant);
-}
-
-std::size_t count_by_roots_memory_bytes() {
-    return sizeof(small_prime_table) + sizeof(count_workspace);
 }

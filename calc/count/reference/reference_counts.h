@@ -5,7 +5,6 @@
 // arithmetic/.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 // The number of reduced forms (a, b, c), |b| <= a <= c and b >= 0 when
@@ -18,6 +17,3 @@ std::int32_t count_reduced_forms_by_trial_division(std::int32_t D);
 // The same count by square roots of -D mod 4a, in about sqrt(D) steps,
 // whatever the size of D. count_by_roots.cpp
 std::int32_t count_reduced_forms_by_roots(std::int32_t D);
-
-// The bytes of the tables the root count keeps between calls.
-std::size_t count_by_roots_memory_bytes();

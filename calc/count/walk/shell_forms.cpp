@@ -19,10 +19,8 @@
 // roots mod 4a and 256 mod one prime power of 4a (root_bounds.h).
 
 namespace {
-constexpr std::uint32_t most_roots_of_prime_power = most_roots_mod_prime_power_of_4a;
-
 // The lifting below appends without branches, writing one place ahead.
-constexpr std::uint32_t lifting_room = most_roots_of_prime_power + 1;
+constexpr std::uint32_t lifting_room = most_roots_mod_prime_power_of_4a + 1;
 
 // The x mod `power` (a power of 2, at least 4) with x^2 = -D: lifted from
 // mod 2 one doubling at a time, x and x + 2^i being the only candidates mod
@@ -56,21 +54,21 @@ int list_roots_mod_power_of_2(std::uint32_t power, std::uint32_t D, std::uint32_
 // The classes mod 2^(e+1) of the roots mod 2^(e+2), kept for the rest of
 // the count: the roots come in pairs x, x + 2^(e+1), the classes are those
 // below 2^(e+1).
-void list_two_power_classes(const pass_workspace& space, int e) {
-    static_assert(most_roots_mod_prime_power(2, 16) / 2 == pass_most_two_power_classes);
+void list_two_power_classes(std::uint32_t D, shell_memos& memos, int e) {
     std::uint32_t lifted[lifting_room];
-    const int lifted_count = list_roots_mod_power_of_2(4u << e, space.D, lifted);
+    const int lifted_count = list_roots_mod_power_of_2(4u << e, D, lifted);
     std::uint16_t count = 0;
     for (int r = 0; r < lifted_count; ++r) {
-        space.two_power_classes[e][count] = static_cast<std::uint16_t>(lifted[r]);
+        memos.two_power_classes[e][count] = static_cast<std::uint16_t>(lifted[r]);
         count += lifted[r] < (2u << e);
     }
-    space.two_power_count[e] = count;
-    space.two_power_listed[e] = true;
+    memos.two_power_count[e] = count;
+    memos.two_power_listed[e] = true;
 }
 
 // The roots of -D mod the odd prime power `part` into `roots`.
-int list_part_roots(const pass_workspace& space, const prime_power_part& part, std::uint32_t* roots) {
+int list_part_roots(const walk_workspace& space, shell_memos& memos, const prime_power_part& part,
+                    std::uint32_t* roots) {
     const bool split = space.symbols.kind[part.index] == kind_split;
     const std::uint32_t root = space.symbols.root[part.index];
     if (split && part.exponent == 1) {
@@ -80,8 +78,8 @@ int list_part_roots(const pass_workspace& space, const prime_power_part& part, s
     }
     if (split) {
         // A split p has two roots mod p^k, x and p^k - x.
-        CLASSNO_ASSERT(part.index < pass_primes_with_squares);
-        std::uint16_t& lifted = space.lifted_root[part.index][part.exponent];
+        CLASSNO_ASSERT(part.index < primes_with_squares);
+        std::uint16_t& lifted = memos.lifted_root[part.index][part.exponent];
         if (lifted == 0) {
             list_roots_mod_prime_power(part.prime, part.exponent, space.D, root, roots);
             lifted = static_cast<std::uint16_t>(roots[0]);
@@ -114,10 +112,10 @@ inline std::uint32_t joined_root(std::uint32_t x1, std::uint32_t x1_mod_q, std::
 
 // Joins the roots mod q of the odd prime power `part` to the `count` roots
 // mod `modulus` in `from`, into `to` (which may be `from`).
-std::uint32_t join_part(const pass_workspace& space, const prime_power_part& part, std::uint32_t modulus,
-                        const std::uint32_t* from, std::uint32_t count, std::uint32_t* to) {
-    std::uint32_t part_roots[most_roots_of_prime_power];
-    const int part_count = list_part_roots(space, part, part_roots);
+std::uint32_t join_part(const walk_workspace& space, shell_memos& memos, const prime_power_part& part,
+                        std::uint32_t modulus, const std::uint32_t* from, std::uint32_t count, std::uint32_t* to) {
+    std::uint32_t part_roots[most_roots_mod_prime_power_of_4a];
+    const int part_count = list_part_roots(space, memos, part, part_roots);
     const std::uint32_t q = part.power;
     const small_modulus_table& table = *space.moduli;
     const join_modulus mod_q{q <= largest_small_modulus ? &table.moduli[q] : nullptr, q};
@@ -136,7 +134,8 @@ std::uint32_t join_part(const pass_workspace& space, const prime_power_part& par
 }
 }  // namespace
 
-std::uint32_t list_roots_mod_2a(const pass_workspace& space, const factorization& factors, std::uint32_t* roots) {
+std::uint32_t list_roots_mod_2a(const walk_workspace& space, shell_memos& memos, const factorization& factors,
+                                std::uint32_t* roots) {
     const std::uint32_t D = space.D;
     std::uint32_t modulus = 2, count = 1;
     int f = 0;
@@ -149,20 +148,20 @@ std::uint32_t list_roots_mod_2a(const pass_workspace& space, const factorization
             count = 2;
         } else {
             const int e = factors.parts[0].exponent;
-            if (!space.two_power_listed[e]) list_two_power_classes(space, e);
-            count = space.two_power_count[e];
-            for (std::uint32_t r = 0; r < count; ++r) roots[r] = space.two_power_classes[e][r];
+            if (!memos.two_power_listed[e]) list_two_power_classes(D, memos, e);
+            count = memos.two_power_count[e];
+            for (std::uint32_t r = 0; r < count; ++r) roots[r] = memos.two_power_classes[e][r];
         }
         f = 1;
     }
     for (; f < factors.count; ++f) {
-        count = join_part(space, factors.parts[f], modulus, roots, count, roots);
+        count = join_part(space, memos, factors.parts[f], modulus, roots, count, roots);
         modulus *= factors.parts[f].power;
     }
     return count;
 }
 
-std::uint32_t reduced_forms_of_roots(const pass_workspace& space, std::uint32_t a, const std::uint32_t* roots,
+std::uint32_t reduced_forms_of_roots(const walk_workspace& space, std::uint32_t a, const std::uint32_t* roots,
                                      std::uint32_t count) {
     // 0 <= 4a^2 - D <= a^2 for a <= floor_sqrt(D / 3).
     const std::uint32_t gap = 4 * a * a - space.D;
@@ -176,21 +175,23 @@ std::uint32_t reduced_forms_of_roots(const pass_workspace& space, std::uint32_t 
     return forms;
 }
 
-std::uint32_t shell_forms(const pass_workspace& space, std::uint32_t a, const factorization& factors) {
+std::uint32_t shell_forms(const walk_workspace& space, shell_memos& memos, std::uint32_t a,
+                          const factorization& factors) {
     std::uint32_t roots[most_roots_of_minus_D_mod_4a];
-    const std::uint32_t count = list_roots_mod_2a(space, factors, roots);
+    const std::uint32_t count = list_roots_mod_2a(space, memos, factors, roots);
     return reduced_forms_of_roots(space, a, roots, count);
 }
 
-std::int64_t shell_forms_of_small_primes(const pass_workspace& space, std::uint32_t m, const factorization& factors,
-                                         std::uint32_t first_split, std::uint32_t end_split) {
+std::int64_t shell_forms_of_small_primes(const walk_workspace& space, shell_memos& memos, std::uint32_t m,
+                                         const factorization& factors, std::uint32_t first_split,
+                                         std::uint32_t end_split) {
     if (first_split >= end_split) return 0;
     // The roots mod 2a of a = m * p are the x = r (mod 2m), r a root mod 2m,
     // and x = +-s (mod p), s the root of p. Their negatives pair them off,
     // so those with +s stand for every pair +-b: none is 0 or a, which p
     // divides.
     std::uint32_t cofactor_roots[most_roots_of_minus_D_mod_4a];
-    const std::uint32_t cofactor_count = list_roots_mod_2a(space, factors, cofactor_roots);
+    const std::uint32_t cofactor_count = list_roots_mod_2a(space, memos, factors, cofactor_roots);
     const small_modulus_table& table = *space.moduli;
     std::int64_t total = 0;
     for (std::uint32_t k = first_split; k < end_split; ++k) {

@@ -24,8 +24,8 @@
 static_assert(std::uint64_t{4} * largest_first_coefficient * largest_first_coefficient <= UINT32_MAX,
               "4a^2 fits 32 bits");
 
-std::int64_t shell_leaves_forms(const pass_workspace& space, std::uint32_t m, const factorization& factors,
-                                std::uint32_t first_split, std::uint32_t end_split) {
+std::int64_t shell_leaves_forms(const walk_workspace& space, shell_memos& memos, std::uint32_t m,
+                                const factorization& factors, std::uint32_t first_split, std::uint32_t end_split) {
     if (first_split >= end_split) return 0;
     CLASSNO_ASSERT(m <= largest_small_modulus);
     const std::uint32_t D = space.D;
@@ -34,7 +34,7 @@ std::int64_t shell_leaves_forms(const pass_workspace& space, std::uint32_t m, co
     const small_modulus& mod_2m = table.moduli[2 * m];
     const std::uint8_t* const inverses = inverses_mod(table, m);
     std::uint32_t cofactor_roots[most_roots_of_minus_D_mod_4a];
-    const std::uint32_t root_count = list_roots_mod_2a(space, factors, cofactor_roots);
+    const std::uint32_t root_count = list_roots_mod_2a(space, memos, factors, cofactor_roots);
 
     const std::uint16_t* const split_primes = space.split_primes;
     const std::uint16_t* const primes = space.primes->primes;

@@ -9,5 +9,5 @@
 // For every a = m * p with p the split primes split_primes[first_split,
 // end_split), all above m's primes and above m itself; `factors` is m's
 // factorization.
-std::int64_t shell_leaves_forms(const pass_workspace& space, std::uint32_t m, const factorization& factors,
-                                std::uint32_t first_split, std::uint32_t end_split);
+std::int64_t shell_leaves_forms(const walk_workspace& space, shell_memos& memos, std::uint32_t m,
+                                const factorization& factors, std::uint32_t first_split, std::uint32_t end_split);

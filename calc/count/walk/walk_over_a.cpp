@@ -3,110 +3,50 @@
 #include <algorithm>
 
 #include "calc/count/arithmetic/counted_discriminant.h"
-#include "calc/count/arithmetic/floor_sqrt.h"
-#include "calc/count/arithmetic/modular_roots.h"
-#include "calc/count/arithmetic/small_moduli.h"
-#include "calc/count/arithmetic/small_primes.h"
 #include "calc/count/prime_pass/prime_lanes.h"
-#include "calc/count/prime_pass/prime_pass.h"
 #include "calc/count/reference/reference_counts.h"
 #include "calc/count/walk/shell_forms.h"
 #include "calc/count/walk/shell_leaves.h"
+#include "calc/count/walk/walk_set_up.h"
 #include "calc/count/walk/walk_workspace.h"
 
-// The same count as the root count (count_by_roots.cpp), a <= a_limit =
-// floor_sqrt(D / 3): each a with 4a^2 < D contributes its root count
+// The same count as the root count (reference/count_by_roots.cpp), a <=
+// a_limit = floor_sqrt(D / 3): each a with 4a^2 < D contributes its root count
 //     root_count(a) = N(2^(e+2)) / 2 * product of N(p^k)
 // (N(m) the square roots of -D mod m, a = 2^e * prime powers p^k), which is
 // 0 once a has an inert prime; the walk visits only the a built from split
 // and ramified primes. The a with 4a^2 >= D are counted by shell_forms.
 //
 // What differs: the kinds and roots of all primes come from one prime pass
-// (prime_pass.h) instead of a Jacobi symbol and a Tonelli-Shanks search
-// each, and the shell lists the roots of each a from those of its prime
-// powers (shell_forms.h), its leaves m * p from the roots of m
-// (shell_leaves.h).
+// (prime_pass.h, run by walk_set_up.cpp) instead of a Jacobi symbol and a
+// Tonelli-Shanks search each, and the shell lists the roots of each a from
+// those of its prime powers (shell_forms.h), its leaves m * p from the roots
+// of m (shell_leaves.h). The two counts share no walk code, by design
+// (reference_counts.h).
 
 namespace {
 // All the count's tables, the shared primes included, well inside the
 // 512 KiB that the program allows its tables (the root count keeps about
 // 62 KiB more of its own).
-static_assert(sizeof(small_prime_table) + sizeof(prime_lane_table) + sizeof(pass_workspace) +
-                      sizeof(small_modulus_table) <=
-                  320 * 1024,
-              "tables of the count by the prime pass");
+constexpr std::size_t table_bytes =
+    sizeof(small_prime_table) + sizeof(prime_lane_table) + sizeof(walk_workspace) + sizeof(small_modulus_table);
+static_assert(table_bytes <= 320 * 1024, "tables of the count by the prime pass");
 
-pass_workspace& workspace() {
-    static pass_workspace space;
+walk_workspace& workspace() {
+    static walk_workspace space;
     return space;
 }
 
-// Marks the prime of `index` as ramified and fills its factors for every
-// exponent k with p^k <= a_limit: N(2^(k+2)) / 2 for p = 2, N(p^k) otherwise.
-void add_ramified_prime(pass_workspace& space, std::uint32_t index) {
-    const std::uint32_t p = space.primes->primes[index];
-    const int place = space.ramified_count++;
-    space.ramified_index[place] = static_cast<std::uint16_t>(index);
-    space.symbols.kind[index] = static_cast<std::uint8_t>(kind_first_ramified + place);
-    space.ramified_factor[place][0] = 1;
-    // Only the powers that divide some a <= a_limit are asked for.
-    std::uint32_t power = p;
-    for (int k = 1; power <= space.a_limit; ++k, power *= p) {
-        space.ramified_factor[place][k] = p == 2 ? count_roots_mod_prime_power(2, k + 2, space.D) / 2
-                                                 : count_roots_mod_prime_power(p, k, space.D);
-    }
-}
-
-// From the pass's kinds: the ramified factors, the usable primes and the
-// running count of split primes, for every prime up to a_limit.
-void set_up_primes(pass_workspace& space) {
-    const small_prime_table& table = *space.primes;
-    run_prime_pass(space.D, space.a_limit, space.symbols);
-    space.ramified_count = 0;
-    add_ramified_prime(space, 0);
-    space.usable[0] = 0;
-    space.usable_count = 1;
-    space.split_among_first[0] = 0;
-    space.split_among_first[1] = 0;
-    const std::uint32_t prime_count = table.primes_up_to[space.a_limit];
-    for (int r = 0; r < space.symbols.ramified_count; ++r) {
-        if (space.symbols.ramified[r] < prime_count) add_ramified_prime(space, space.symbols.ramified[r]);
-    }
-    // Through local pointers that alias nothing: stores to the byte and
-    // 16-bit arrays would otherwise force every count to be reloaded.
-    const std::uint8_t* __restrict kind = space.symbols.kind;
-    std::uint16_t* __restrict split_primes = space.split_primes;
-    std::uint16_t* __restrict split_among_first = space.split_among_first;
-    std::uint32_t split_count = 0;
-    for (std::uint32_t i = 1; i < prime_count; ++i) {
-        // Written every time, kept only when split: no branch to mispredict.
-        split_primes[split_count] = static_cast<std::uint16_t>(i);
-        split_count += kind[i] == kind_split;
-        split_among_first[i + 1] = static_cast<std::uint16_t>(split_count);
-    }
-    // The walk goes through the usable primes one by one only while
-    // p^2 <= a_limit; from the first usable p above that on, it takes them
-    // from the lists above. So the list stops there.
-    const std::uint32_t p_limit = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>(space.a_limit)));
-    std::uint32_t usable_count = 1;
-    for (std::uint32_t i = 1; i < prime_count; ++i) {
-        if (kind[i] == kind_inert) continue;
-        space.usable[usable_count++] = static_cast<std::uint16_t>(i);
-        if (table.primes[i] > p_limit) break;
-    }
-    space.usable_count = static_cast<int>(usable_count);
-}
-
-void add_forms_of(pass_workspace& space, std::uint32_t a, std::uint32_t root_count, const factorization& factors) {
+void add_forms_of(walk_workspace& space, std::uint32_t a, std::uint32_t root_count, const factorization& factors) {
     if (a <= space.inner_limit) {
         space.forms += root_count;
     } else {
-        space.forms += shell_forms(space, a, factors);
+        space.forms += shell_forms(space, space.memos, a, factors);
     }
 }
 
 // Adds a = m * p for the prime of `index` (exponent 1).
-void add_leaf(pass_workspace& space, std::uint32_t m, std::uint32_t root_count, std::uint32_t index,
+void add_leaf(walk_workspace& space, std::uint32_t m, std::uint32_t root_count, std::uint32_t index,
               factorization& factors) {
     const std::uint32_t p = space.primes->primes[index];
     factors.parts[factors.count++] = prime_power_part{p, index, 1, p};
@@ -118,7 +58,7 @@ void add_leaf(pass_workspace& space, std::uint32_t m, std::uint32_t root_count, 
 // place first_usable on with a <= a_limit; here m * p^2 > a_limit. Where
 // a <= inner_limit and p is split, each adds 2 * root_count(m): those are
 // counted, not visited.
-void add_leaves(pass_workspace& space, std::uint32_t m, std::uint32_t root_count, int first_usable,
+void add_leaves(walk_workspace& space, std::uint32_t m, std::uint32_t root_count, int first_usable,
                 factorization& factors) {
     const small_prime_table& table = *space.primes;
     const std::uint32_t first_index = space.usable[first_usable];
@@ -140,8 +80,8 @@ void add_leaves(pass_workspace& space, std::uint32_t m, std::uint32_t root_count
     // mod 2m (shell_leaves.h). The split primes up to m come first.
     const std::uint32_t up_to_m = space.split_among_first[table.primes_up_to[std::min(m, top)]];
     const std::uint32_t above_m = std::min(std::max(up_to_m, first_shell_split), end_split);
-    space.forms += shell_forms_of_small_primes(space, m, factors, first_shell_split, above_m);
-    space.forms += shell_leaves_forms(space, m, factors, above_m, end_split);
+    space.forms += shell_forms_of_small_primes(space, space.memos, m, factors, first_shell_split, above_m);
+    space.forms += shell_leaves_forms(space, space.memos, m, factors, above_m, end_split);
     for (int r = 0; r < space.ramified_count; ++r) {
         const std::uint32_t index = space.ramified_index[r];
         const std::uint32_t p = table.primes[index];
@@ -153,7 +93,7 @@ void add_leaves(pass_workspace& space, std::uint32_t m, std::uint32_t root_count
 
 // Adds the forms of every a = m * n, n > 1 built from the usable primes
 // from the usable place first_usable on. `factors` holds m's factorization.
-void add_multiples(pass_workspace& space, std::uint32_t m, std::uint32_t root_count, int first_usable,
+void add_multiples(walk_workspace& space, std::uint32_t m, std::uint32_t root_count, int first_usable,
                    factorization& factors) {
     const small_prime_table& table = *space.primes;
     for (int j = first_usable; j < space.usable_count; ++j) {
@@ -178,34 +118,10 @@ void add_multiples(pass_workspace& space, std::uint32_t m, std::uint32_t root_co
     }
 }
 
-// A square root of -D mod 2^17 for odd D with -D = 1 (mod 8), else 0: from
-// 1 mod 8, each root x mod 2^k lifts to x or x + 2^(k-1) mod 2^(k+1).
-std::uint32_t two_adic_root_of(std::uint32_t D) {
-    if (D % 8 != 7) return 0;
-    std::uint64_t x = 1;
-    for (int k = 3; k < 17; ++k) {
-        if (((x * x + D) >> k) & 1) x += std::uint64_t{1} << (k - 1);
-    }
-    return static_cast<std::uint32_t>(x);
-}
-
 // For D >= 3 with D = 0 or 3 (mod 4), exact for every D below 2^31.
 std::int32_t count_forms_of_discriminant(std::uint32_t D) {
-    pass_workspace& space = workspace();
-    space.primes = &small_primes();
-    space.moduli = &small_moduli();
-    space.D = D;
-    space.a_limit = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>(D / 3)));
-    // 4a^2 < D exactly when a <= floor_sqrt((D - 1) / 4).
-    space.inner_limit = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>((D - 1) / 4)));
-    space.forms = 0;
-    space.two_adic_root = two_adic_root_of(D);
-    for (bool& listed : space.two_power_listed) listed = false;
-    for (auto& roots : space.lifted_root) {
-        for (std::uint16_t& root : roots) root = 0;
-    }
-    set_up_primes(space);
-
+    walk_workspace& space = workspace();
+    set_up_walk(space, D);
     factorization factors{};
     add_forms_of(space, 1, 1, factors);  // root_count(1) = N(4) / 2 = 1
     add_multiples(space, 1, 1, 0, factors);
@@ -221,6 +137,4 @@ std::int32_t count_reduced_forms_by_prime_pass(std::int32_t D) {
     return discriminant == 0 ? 0 : count_forms_of_discriminant(discriminant);
 }
 
-std::size_t count_by_prime_pass_memory_bytes() {
-    return sizeof(small_prime_table) + sizeof(prime_lane_table) + sizeof(pass_workspace) + sizeof(small_modulus_table);
-}
+std::size_t count_by_prime_pass_memory_bytes() { return table_bytes; }

@@ -1,0 +1,208 @@
+// The fast helpers of the walk, each on its own against brute force: the
+// two-adic root, the count of a root pair, the roots mod 2a joined by the
+// Chinese remainder theorem, and the leaves a = m * p of the shell.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "calc/count/arithmetic/counted_discriminant.h"
+#include "calc/count/arithmetic/modular_roots.h"
+#include "calc/count/arithmetic/small_primes.h"
+#include "calc/count/walk/shell_forms.h"
+#include "calc/count/walk/shell_leaves.h"
+#include "calc/count/walk/two_adic_root.h"
+#include "calc/count/walk/walk_set_up.h"
+#include "calc/count/walk/walk_workspace.h"
+#include "tests/unit/awkward_shapes.h"
+#include "tests/unit/brute_force.h"
+
+namespace {
+walk_workspace space;  // about 30 KiB: not on the stack
+
+// The reduced forms (a, b, c) of discriminant -D with this a, b tried one
+// by one over (-a, a]: c = (b^2 + D) / 4a >= a, and b >= 0 when c = a.
+std::int64_t reduced_forms_by_search(std::uint32_t D, std::uint32_t a) {
+    std::int64_t forms = 0;
+    const std::int64_t four_a = 4 * std::int64_t{a};
+    for (std::int64_t b = 1 - std::int64_t{a}; b <= a; ++b) {
+        const std::int64_t sum = b * b + D;
+        if (sum % four_a != 0) continue;
+        const std::int64_t c = sum / four_a;
+        forms += c > a || (c == a && b >= 0);
+    }
+    return forms;
+}
+
+// The factorization of a in the walk's terms, smallest prime first.
+factorization factorization_of(std::uint32_t a) {
+    const small_prime_table& table = small_primes();
+    factorization factors{};
+    for (std::uint32_t p = 2; a > 1; ++p) {
+        if (a % p != 0) continue;
+        prime_power_part part{p, table.primes_up_to[p] - 1u, 0, 1};
+        while (a % p == 0) a /= p, part.exponent++, part.power *= p;
+        factors.parts[factors.count++] = part;
+    }
+    return factors;
+}
+
+// The classes mod 2a of the roots of -D mod 4a, sorted.
+std::vector<std::uint32_t> classes_by_search(std::uint32_t D, std::uint32_t a) {
+    std::set<std::uint32_t> classes;
+    for (std::uint32_t x : roots_by_search(D, 4 * std::uint64_t{a})) classes.insert(x % (2 * a));
+    return {classes.begin(), classes.end()};
+}
+
+// D of every shape the shell meets: small ones, both residues the walk
+// counts (0 and 3 mod 4, with and without a two-adic root), large powers
+// of small primes, and the awkward shapes.
+std::vector<std::uint32_t> walk_values() {
+    std::vector<std::uint32_t> values;
+    for (std::uint32_t D = 3; D <= 400; ++D) values.push_back(D);
+    for (std::int32_t D : awkward_values()) values.push_back(static_cast<std::uint32_t>(D));
+    std::mt19937 generator(17);
+    std::uniform_int_distribution<std::uint32_t> pick(1, INT32_MAX);
+    for (int i = 0; i < 12; ++i) values.push_back(pick(generator));
+    std::vector<std::uint32_t> counted;
+    for (std::uint32_t D : values) {
+        const std::uint32_t discriminant = counted_discriminant(static_cast<std::int32_t>(D));
+        if (discriminant >= 3) counted.push_back(discriminant);
+    }
+    std::sort(counted.begin(), counted.end());
+    counted.erase(std::unique(counted.begin(), counted.end()), counted.end());
+    return counted;
+}
+
+// Whether -D has square roots mod 4a, by the root counts of 4a's prime
+// powers (modular_roots_test checks them against a search).
+bool has_roots(std::uint32_t D, std::uint32_t a) {
+    std::uint32_t twos = 2;
+    while (a % 2 == 0) a /= 2, twos++;
+    if (count_roots_mod_prime_power(2, static_cast<int>(twos), D) == 0) return false;
+    for (std::uint32_t p = 3; a > 1; p += 2) {
+        int k = 0;
+        while (a % p == 0) a /= p, k++;
+        if (k > 0 && count_roots_mod_prime_power(p, k, D) == 0) return false;
+    }
+    return true;
+}
+
+// Up to `most` a with roots, from a_limit down: the shell first, where the
+// count lists roots; every a for small D.
+std::vector<std::uint32_t> a_with_roots(std::uint32_t D, std::uint32_t a_limit, int most) {
+    std::vector<std::uint32_t> chosen;
+    for (std::uint32_t a = a_limit; a >= 1 && static_cast<int>(chosen.size()) < most; --a) {
+        if (has_roots(D, a)) chosen.push_back(a);
+    }
+    return chosen;
+}
+}  // namespace
+
+// Every D = 7 (mod 8) up to 2^20 and near 2^31: the root is odd, below
+// 2^17 and squares to -D mod 2^17; every other D gives 0.
+TEST(walk_shell, two_adic_root_squares_to_minus_D_mod_2_to_the_17) {
+    std::vector<std::uint32_t> values;
+    for (std::uint32_t D = 1; D <= (1u << 20); ++D) values.push_back(D);
+    for (std::uint32_t D = INT32_MAX - 4096; D <= INT32_MAX - 1; ++D) values.push_back(D);
+    values.push_back(INT32_MAX);
+    for (std::uint32_t D : values) {
+        const std::uint32_t root = two_adic_root_of(D);
+        if (D % 8 != 7) {
+            ASSERT_EQ(root, 0u) << "D = " << D;
+            continue;
+        }
+        ASSERT_LT(root, 1u << 17) << "D = " << D;
+        ASSERT_EQ(root % 2, 1u) << "D = " << D;
+        ASSERT_EQ((std::uint64_t{root} * root + D) % (1u << 17), 0u) << "D = " << D;
+    }
+}
+
+// Every b in (0, 2a) but a, every gap 4a^2 - D from 0 to a^2 (the shell),
+// for a up to 40: the forms whose b is the representative of b or of -b in
+// (-a, a], each tested for c >= a (b^2 >= gap) and b >= 0 when c = a.
+TEST(walk_shell, forms_of_root_pair_count_both_signs) {
+    for (std::uint32_t a = 1; a <= 40; ++a) {
+        for (std::uint32_t gap = 0; gap <= a * a; ++gap) {
+            for (std::uint32_t b = 1; b < 2 * a; ++b) {
+                if (b == a) continue;
+                std::uint32_t expected = 0;
+                for (std::int64_t x : {std::int64_t{b}, std::int64_t{2 * a - b}}) {
+                    const std::int64_t representative = x <= a ? x : x - 2 * std::int64_t{a};
+                    const std::int64_t square = representative * representative;
+                    expected += square > gap || (square == gap && representative >= 0);
+                }
+                ASSERT_EQ(forms_of_root_pair(b, a, gap), expected) << "a = " << a << ", gap = " << gap << ", b = " << b;
+            }
+        }
+    }
+}
+
+// The roots mod 2a listed from a's prime powers equal an exhaustive search
+// mod 4a, for every a of small D and the last a of the shell of large ones;
+// each is a root, so the list sorted equals the search.
+TEST(walk_shell, roots_mod_2a_equal_an_exhaustive_search) {
+    for (std::uint32_t D : walk_values()) {
+        set_up_walk(space, D);
+        for (std::uint32_t a : a_with_roots(D, space.a_limit, 12)) {
+            std::uint32_t roots[most_roots_of_minus_D_mod_4a];
+            const std::uint32_t count = list_roots_mod_2a(space, space.memos, factorization_of(a), roots);
+            std::vector<std::uint32_t> listed(roots, roots + count);
+            for (std::uint32_t b : listed) {
+                ASSERT_EQ((std::uint64_t{b} * b + D) % (4 * std::uint64_t{a}), 0u) << "D = " << D << ", a = " << a;
+            }
+            std::sort(listed.begin(), listed.end());
+            ASSERT_EQ(listed, classes_by_search(D, a)) << "D = " << D << ", a = " << a;
+        }
+    }
+}
+
+// For each m of the shell's leaves (with roots, at most 163), the first
+// split primes p above m's primes with a = m * p in the shell: those up to
+// 163 through shell_forms_of_small_primes, those above m through
+// shell_leaves_forms, each total against a search over b for every a. For
+// one D in eight of those above 10^5, which have leaves.
+TEST(walk_shell, leaves_count_the_forms_of_a_search) {
+    constexpr std::uint32_t leaves_a_range = 8;
+    const small_prime_table& table = small_primes();
+    int taken = 0;
+    for (std::uint32_t D : walk_values()) {
+        if (D < 100000 || taken++ % 8 != 0) continue;
+        set_up_walk(space, D);
+        for (std::uint32_t m = 1; m <= largest_small_modulus && m * m < space.a_limit; ++m) {
+            if (roots_by_search(D, 4 * std::uint64_t{m}).empty()) continue;
+            const factorization factors = factorization_of(m);
+            const std::uint32_t largest_prime = factors.count > 0 ? factors.parts[factors.count - 1].prime : 1;
+            // Split primes p > largest_prime with inner_limit < m * p <= a_limit.
+            const std::uint32_t low = std::max(largest_prime, space.inner_limit / m);
+            const std::uint32_t high = space.a_limit / m;
+            if (low >= high) continue;
+            auto split_index_above = [&](std::uint32_t y) -> std::uint32_t {
+                return space.split_among_first[table.primes_up_to[y]];
+            };
+            const std::uint32_t first = split_index_above(low);
+            const std::uint32_t end = std::min(split_index_above(high), first + 2 * leaves_a_range);
+            const std::uint32_t up_to_163 = std::min(
+                {end, first + leaves_a_range, std::max(first, split_index_above(std::min(high, 163u)))});
+            const std::uint32_t above_m = std::min(end, std::max(first, split_index_above(std::min(high, m))));
+            for (std::uint32_t s = first; s < end; ++s) {
+                const std::uint32_t a = m * table.primes[space.split_primes[s]];
+                ASSERT_GE(std::uint64_t{4} * a * a, D);
+            }
+            std::int64_t expected_small = 0, expected_leaves = 0;
+            for (std::uint32_t s = first; s < up_to_163; ++s) {
+                expected_small += reduced_forms_by_search(D, m * table.primes[space.split_primes[s]]);
+            }
+            for (std::uint32_t s = above_m; s < end; ++s) {
+                expected_leaves += reduced_forms_by_search(D, m * table.primes[space.split_primes[s]]);
+            }
+            ASSERT_EQ(shell_forms_of_small_primes(space, space.memos, m, factors, first, up_to_163), expected_small)
+                << "D = " << D << ", m = " << m;
+            ASSERT_EQ(shell_leaves_forms(space, space.memos, m, factors, above_m, end), expected_leaves)
+                << "D = " << D << ", m = " << m;
+        }
+    }
+}
