@@ -180,11 +180,8 @@ bench-web: web
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR)/cmake -j $(JOBS) --target count_loop
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_SIMD_DIR) -j $(JOBS) --target count_loop
 	@echo "native:"; ./$(BENCH_DIR)/bench/count_loop
-<<<<<<< HEAD
 	@echo "WebAssembly with SIMD (node):"; node $(WEB_SIMD_DIR)/count_loop_simd.js
 	@echo "WebAssembly without SIMD (node):"; node $(WEB_DIR)/cmake/count_loop.js
-=======
-	@echo "WebAssembly (node):"; node $(WEB_DIR)/cmake/count_loop.js
 
 # After every build folder above is named: each one goes.
 clean:
@@ -203,16 +200,15 @@ help:
 	@echo "  bench           the benchmarks in a Release build of their own (build-bench/)"
 	@echo "  bench-build     only build the benchmarks"
 	@echo "  bench-plot      the time of one count against D, log-log, into doc/count_growth.svg"
-	@echo "  bench-web       the count's loop natively and in WebAssembly under node, in one run"
+	@echo "  bench-web       the count's loop natively and in both WebAssembly modules under node, in one run"
 	@echo "  pari-dev        install libpari-dev, the benchmarks' PARI/GP column, when missing"
 	@echo "  install         bin/classno, the manual page and the docs under PREFIX (/usr/local), inside DESTDIR"
 	@echo "  package         a Debian package under /usr, left in build/"
-	@echo "  web             the web page, built with emscripten, as a static site in build-web/site"
+	@echo "  web             the web page, built with emscripten (a module with SIMD, one without), in build-web/site"
 	@echo "  serve-web       serve the built page on 127.0.0.1:WEB_PORT (8000)"
-	@echo "  test-web        the page's logic under node, then the page in headless Chromium"
+	@echo "  test-web        the page's logic and both modules' counts under node, then the page in headless Chromium"
 	@echo "  windows         the MinGW-w64 cross build, build-windows/classno.exe"
 	@echo "  test-windows    the Windows build's tests under Wine, and its end-to-end tests from a host build"
 	@echo "  package-windows build-windows/classno-VERSION-win64.zip"
 	@echo "  clean           remove every build folder above"
 	@echo "  help            this list"
->>>>>>> issue-17
