@@ -1,22 +1,21 @@
 // Both web modules count alike: count_sums (tests/web/count_sums.cpp), built
 // in each, prints the count of D, the sum and a hash of the counts over the
 // D of the differential tests on every path the module has. Every path of
-// both modules must give the native build's lines, which the differential
-// tests check against trial division and the root count.
+// both modules must give the native build's lines (count_sums_expected.txt),
+// which the differential tests check against trial division and the root
+// count.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
+import {readFileSync} from 'node:fs';
 import path from 'node:path';
 import {test} from 'node:test';
 
 const webDir = process.env.WEB_DIR ?? 'build-web';
 const simdDir = process.env.WEB_SIMD_DIR ?? path.join(webDir, 'cmake-simd');
 
-// From the native build (AVX2, portable in vectors and in words alike).
-const nativeSums = [
-  'every D to 200000: 200000 D, sum 31121803, hash 2e16a8865e948066',
-  'awkward shapes: 151 D, sum 3330635, hash 883224d3a253aac6',
-  '20000 random D in [1, 2^31 - 1]: 20000 D, sum 325798776, hash 90b57b95c6c9a11d',
-];
+// The native build's lines (AVX2, portable in vectors and in words alike),
+// which its own test count_sums_as_expected checks.
+const nativeSums = readFileSync(new URL('count_sums_expected.txt', import.meta.url), 'utf8').trim().split('\n');
 
 // The module's lines by path: {path name: [lines]}.
 function sumsOf(script) {
