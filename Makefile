@@ -149,6 +149,8 @@ package-windows:
 .PHONY: web serve-web test-web bench-page
 WEB_DIR ?= build-web
 WEB_SITE = $(WEB_DIR)/site
+# The second module, with WebAssembly SIMD, for the browsers that have it.
+WEB_SIMD_DIR = $(WEB_DIR)/cmake-simd
 WEB_PORT ?= 8000
 WEB_PAGE_FILES = web/index.html web/page.css web/icon.svg web/manifest.webmanifest web/classno_page.js \
   web/classno_worker.js web/line_discipline.js web/output_decoder.js web/run_status.js web/style_sheets.js \
@@ -162,8 +164,12 @@ web:
 	cd web && npm ci --no-audit --no-fund
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_DIR)/cmake -DCMAKE_BUILD_TYPE=Release -DCLASSNO_TESTS=OFF
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR)/cmake -j $(JOBS)
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_SIMD_DIR) -DCMAKE_BUILD_TYPE=Release -DCLASSNO_TESTS=OFF \
+	  -DCLASSNO_WEB_SIMD=ON
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_SIMD_DIR) -j $(JOBS)
 	rm -rf $(WEB_SITE) && mkdir -p $(WEB_SITE)/xterm
 	cp $(WEB_PAGE_FILES) $(WEB_DIR)/cmake/classno.js $(WEB_DIR)/cmake/classno.wasm $(WEB_SITE)/
+	cp $(WEB_SIMD_DIR)/classno_simd.js $(WEB_SIMD_DIR)/classno_simd.wasm $(WEB_SITE)/
 	cp $(XTERM_DIR)/lib/xterm.mjs $(XTERM_DIR)/css/xterm.css $(XTERM_DIR)/LICENSE $(WEB_SITE)/xterm/
 	@# The page's Japanese font, cut down by Debian's fonttools (so Debian's python3).
 	/usr/bin/python3 web/subset_font.py --source calc/run_calculator.cpp --out $(WEB_SITE)/fonts
@@ -182,6 +188,9 @@ test-web: web
 	sh cmake/need_packages.sh chromium firefox-esr fonts-ipafont-gothic python3:python3
 	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 	node --test tests/web/page_logic_test.mjs
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR)/cmake -j $(JOBS) --target count_sums
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_SIMD_DIR) -j $(JOBS) --target count_sums
+	WEB_DIR=$(WEB_DIR) WEB_SIMD_DIR=$(WEB_SIMD_DIR) node --test tests/web/module_counts_test.mjs
 	WEB_SITE=$(WEB_SITE) WEB_DIR=$(WEB_DIR) node --test --test-concurrency=1 tests/web/browser_test.mjs \
 	  tests/web/site_test.mjs
 
@@ -198,8 +207,10 @@ bench-web: web
 	$(BENCH_CONFIGURE)
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target count_loop
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR)/cmake -j $(JOBS) --target count_loop
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_SIMD_DIR) -j $(JOBS) --target count_loop
 	@echo "native:"; ./$(BENCH_DIR)/bench/count_loop
-	@echo "WebAssembly (node):"; node $(WEB_DIR)/cmake/count_loop.js
+	@echo "WebAssembly with SIMD (node):"; node $(WEB_SIMD_DIR)/count_loop_simd.js
+	@echo "WebAssembly without SIMD (node):"; node $(WEB_DIR)/cmake/count_loop.js
 
 # A release in $(RELEASE_DIR)/artefacts: the Debian package, the Windows ZIP
 # and the web site as a ZIP with a README.txt on hosting, and SHA256SUMS.
@@ -270,13 +281,13 @@ help:
 	@echo "  bench           the benchmarks in a Release build of their own (build-bench/)"
 	@echo "  bench-build     only build the benchmarks"
 	@echo "  bench-plot      the time of one count against D, log-log, into doc/count_growth.svg"
-	@echo "  bench-web       the count's loop natively and in WebAssembly under node, in one run"
+	@echo "  bench-web       the count's loop natively and in both WebAssembly modules under node, in one run"
 	@echo "  pari-dev        install libpari-dev, the benchmarks' PARI/GP column, when missing"
 	@echo "  install         bin/classno, the manual page and the docs under PREFIX (/usr/local), inside DESTDIR"
 	@echo "  package         a Debian package under /usr, left in build/"
-	@echo "  web             the web page, built with emscripten, as a static site in build-web/site"
+	@echo "  web             the web page, built with emscripten (a module with SIMD, one without), in build-web/site"
 	@echo "  serve-web       serve the built page on 127.0.0.1:WEB_PORT (8000)"
-	@echo "  test-web        the page's logic under node, then the page in headless Chromium"
+	@echo "  test-web        the page's logic and both modules' counts under node, then the page in headless Chromium"
 	@echo "  windows         the MinGW-w64 cross build, build-windows/classno.exe"
 	@echo "  test-windows    the Windows build's tests under Wine, and its end-to-end tests from a host build"
 	@echo "  package-windows build-windows/classno-VERSION-win64.zip"

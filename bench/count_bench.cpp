@@ -1,6 +1,6 @@
 // The count of reduced forms, method by method: trial division, the root
 // count, the count by the prime pass (on its vector path where the
-// processor has one, and forced onto its portable path), and, when libpari is
+// processor has one, and forced onto each other path), and, when libpari is
 // there, PARI/GP's class numbers summed over the square divisors g^2 of D
 // with D / g^2 = 0 or 3 (mod 4), which is the same number.
 //
@@ -23,14 +23,27 @@
 #endif
 
 namespace {
-enum class method { trial_division, by_roots, by_prime_pass, by_prime_pass_portable, pari_sum };
+// by_prime_pass takes the path the program chooses; the others force one:
+// AVX2 (measured where AVX-512 is chosen), the portable path in vectors
+// (by_prime_pass_portable) and in words.
+enum class method {
+    trial_division,
+    by_roots,
+    by_prime_pass,
+    by_prime_pass_avx2,
+    by_prime_pass_portable,
+    by_prime_pass_words,
+    pari_sum
+};
 
 const char* method_name(method which) {
     switch (which) {
         case method::trial_division: return "trial_division";
         case method::by_roots: return "by_roots";
         case method::by_prime_pass: return "by_prime_pass";
+        case method::by_prime_pass_avx2: return "by_prime_pass_avx2";
         case method::by_prime_pass_portable: return "by_prime_pass_portable";
+        case method::by_prime_pass_words: return "by_prime_pass_words";
         case method::pari_sum: return "pari_sum";
     }
     return "";
@@ -93,7 +106,9 @@ std::int64_t count_with(method which, std::int32_t D) {
         case method::trial_division: return count_reduced_forms_by_trial_division(D);
         case method::by_roots: return count_reduced_forms_by_roots(D);
         case method::by_prime_pass:
-        case method::by_prime_pass_portable: return count_reduced_forms_by_prime_pass(D);
+        case method::by_prime_pass_avx2:
+        case method::by_prime_pass_portable:
+        case method::by_prime_pass_words: return count_reduced_forms_by_prime_pass(D);
         case method::pari_sum:
 #ifdef CLASSNO_HAVE_PARI
             return pari_sum_of(D);
@@ -104,8 +119,17 @@ std::int64_t count_with(method which, std::int32_t D) {
     return 0;
 }
 
+void force_path_of(method which) {
+    switch (which) {
+        case method::by_prime_pass_avx2: force_prime_pass_path(prime_pass_path::avx2); break;
+        case method::by_prime_pass_portable: force_portable_prime_pass(true); break;
+        case method::by_prime_pass_words: force_prime_pass_path(prime_pass_path::portable_in_words); break;
+        default: unforce_prime_pass_path(); break;
+    }
+}
+
 void count_batch(benchmark::State& state, method which, const std::vector<std::int32_t>& values) {
-    force_portable_prime_pass(which == method::by_prime_pass_portable);
+    force_path_of(which);
     for (std::int32_t D : values) {
         if (count_with(which, D) != count_reduced_forms(D)) {
             state.SkipWithError("the count differs from the program's");
@@ -115,7 +139,7 @@ void count_batch(benchmark::State& state, method which, const std::vector<std::i
     for (auto _ : state) {
         for (std::int32_t D : values) benchmark::DoNotOptimize(count_with(which, D));
     }
-    force_portable_prime_pass(false);
+    unforce_prime_pass_path();
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
     state.counters["seconds_per_count"] = benchmark::Counter(
         static_cast<double>(values.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -126,7 +150,8 @@ void count_batch(benchmark::State& state, method which, const std::vector<std::i
 
 void register_all() {
     std::vector<method> methods = {method::trial_division, method::by_roots, method::by_prime_pass,
-                                   method::by_prime_pass_portable};
+                                   method::by_prime_pass_portable, method::by_prime_pass_words};
+    if (current_prime_pass_path() == prime_pass_path::avx512) methods.push_back(method::by_prime_pass_avx2);
 #ifdef CLASSNO_HAVE_PARI
     methods.push_back(method::pari_sum);
 #endif

@@ -1,4 +1,5 @@
-// The program's own thread: loads classno.js and classno.wasm, keeps the
+// The program's own thread: loads classno.js and classno.wasm (or their
+// SIMD build, classno_simd.js and classno_simd.wasm), keeps the
 // lines that the page sends until the program reads them, and reports the
 // exit status. The imports it serves are in platform/web_system.cpp.
 'use strict';
@@ -51,4 +52,8 @@ var Module = {
   },
 };
 
-importScripts('classno.js');
+// The module with WebAssembly SIMD where the browser validates a function
+// that returns a vector (i32.const 0, i8x16.splat), the plain one elsewhere.
+const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
+  10, 8, 1, 6, 0, 65, 0, 253, 15, 11]);
+importScripts(WebAssembly.validate(SIMD_PROBE) ? 'classno_simd.js' : 'classno.js');

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "calc/count/count.h"
@@ -12,15 +13,18 @@
 #include "tests/unit/awkward_shapes.h"
 
 namespace {
-// The count by the prime pass on both paths (the AVX2 one where the
-// processor has it), against `reference`.
+// The count by the prime pass on every path this machine has (the test
+// count_differential_path below names those it lacks), then on the one
+// chosen at the first count, against `reference`.
 void expect_prime_pass_count(std::int32_t D, std::int32_t reference) {
-    force_portable_prime_pass(true);
-    std::int32_t portable = count_reduced_forms_by_prime_pass(D);
-    force_portable_prime_pass(false);
-    ASSERT_EQ(portable, reference) << "portable path, D = " << D;
+    for (prime_pass_path path : every_prime_pass_path) {
+        if (!force_prime_pass_path(path)) continue;
+        const std::int32_t count = count_reduced_forms_by_prime_pass(D);
+        unforce_prime_pass_path();
+        ASSERT_EQ(count, reference) << prime_pass_path_name(path) << " path, D = " << D;
+    }
     ASSERT_EQ(count_reduced_forms_by_prime_pass(D), reference)
-        << (current_prime_pass_path() == prime_pass_path::avx2 ? "AVX2" : "portable") << " path, D = " << D;
+        << "chosen path (" << prime_pass_path_name(current_prime_pass_path()) << "), D = " << D;
 }
 
 void expect_same_count(std::int32_t D) {
@@ -83,3 +87,37 @@ TEST_P(count_differential_random_range, prime_pass_against_roots) {
 }
 
 INSTANTIATE_TEST_SUITE_P(shards, count_differential_random_range, ::testing::Range(0, random_range_shards));
+
+// One line a path: checked above where this build and processor have it,
+// skipped by name where they do not, so that no path goes unchecked silently.
+class count_differential_path : public ::testing::TestWithParam<prime_pass_path> {};
+
+TEST_P(count_differential_path, is_checked_where_the_machine_has_it) {
+    const prime_pass_path path = GetParam();
+    if (!prime_pass_path_available(path)) {
+        GTEST_SKIP() << "the " << prime_pass_path_name(path)
+                     << " path of the prime pass is not checked: this build or processor lacks it";
+    }
+    // The awkward shapes, on this path alone, against the root count.
+    ASSERT_TRUE(force_prime_pass_path(path));
+    std::vector<std::int32_t> values = awkward_values();
+    std::vector<std::int32_t> counts;
+    for (std::int32_t D : values) counts.push_back(count_reduced_forms_by_prime_pass(D));
+    unforce_prime_pass_path();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        ASSERT_EQ(counts[i], count_reduced_forms_by_roots(values[i])) << prime_pass_path_name(path) << ", D = " << values[i];
+    }
+}
+
+std::string path_test_name(const ::testing::TestParamInfo<prime_pass_path>& info) {
+    switch (info.param) {
+        case prime_pass_path::avx512: return "avx512";
+        case prime_pass_path::avx2: return "avx2";
+        case prime_pass_path::wasm_simd: return "wasm_simd";
+        case prime_pass_path::portable_in_vectors: return "portable_in_vectors";
+        case prime_pass_path::portable_in_words: return "portable_in_words";
+    }
+    return "unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(paths, count_differential_path, ::testing::ValuesIn(every_prime_pass_path), path_test_name);

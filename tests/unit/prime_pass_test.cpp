@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <vector>
 
 #include "calc/count/arithmetic/small_primes.h"
 #include "calc/count/prime_pass/prime_lanes.h"
 #include "calc/count/prime_pass/prime_pass.h"
+#include "calc/count/prime_pass/prime_pass_choice.h"
 #include "calc/count/prime_pass/prime_pass_portable.h"
 #include "tests/unit/awkward_shapes.h"
 
@@ -24,6 +26,7 @@ std::uint32_t power_mod(std::uint64_t base, std::uint32_t exponent, std::uint32_
     return static_cast<std::uint32_t>(result);
 }
 
+// The forms by name, and the path the count takes now (chosen, or forced).
 enum class pass_form { words, lanes_16_bit, portable, chosen };
 
 const char* form_name(pass_form form) {
@@ -90,4 +93,42 @@ TEST(prime_pass, every_form_matches_euler_criterion) {
     for (pass_form form : {pass_form::words, pass_form::lanes_16_bit, pass_form::portable, pass_form::chosen}) {
         for (std::uint32_t D : pass_values()) expect_symbols(form, D);
     }
+}
+
+// Each path the count can be forced onto, or a line saying it is skipped.
+TEST(prime_pass, every_path_matches_euler_criterion) {
+    for (prime_pass_path path : every_prime_pass_path) {
+        if (!force_prime_pass_path(path)) {
+            std::printf("[ SKIPPED  ] the %s path: this build or processor lacks it\n", prime_pass_path_name(path));
+            continue;
+        }
+        for (std::uint32_t D : pass_values()) {
+            expect_symbols(pass_form::chosen, D);
+            if (HasFatalFailure()) break;
+        }
+        unforce_prime_pass_path();
+        ASSERT_FALSE(HasFatalFailure()) << prime_pass_path_name(path) << " path";
+    }
+}
+
+// The choice of path: a path the build or processor lacks is refused and
+// changes nothing; forcing and unforcing return to the path chosen at the
+// first count; the portable path in words is there on every machine.
+TEST(prime_pass, forcing_a_path_keeps_to_what_the_machine_has) {
+    const prime_pass_path chosen = current_prime_pass_path();
+    ASSERT_TRUE(prime_pass_path_available(chosen));
+    ASSERT_TRUE(prime_pass_path_available(prime_pass_path::portable_in_words));
+    ASSERT_EQ(prime_pass_path_available(prime_pass_path::portable_in_vectors), portable_pass_has_vectors);
+    for (prime_pass_path path : every_prime_pass_path) {
+        const bool available = prime_pass_path_available(path);
+        ASSERT_EQ(force_prime_pass_path(path), available) << prime_pass_path_name(path);
+        ASSERT_EQ(current_prime_pass_path(), available ? path : chosen) << prime_pass_path_name(path);
+        unforce_prime_pass_path();
+        ASSERT_EQ(current_prime_pass_path(), chosen);
+    }
+    force_portable_prime_pass(true);
+    EXPECT_EQ(current_prime_pass_path(), portable_pass_has_vectors ? prime_pass_path::portable_in_vectors
+                                                                   : prime_pass_path::portable_in_words);
+    force_portable_prime_pass(false);
+    EXPECT_EQ(current_prime_pass_path(), chosen);
 }

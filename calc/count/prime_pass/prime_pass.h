@@ -1,22 +1,13 @@
 // The prime pass: the kinds and roots of all odd primes up to a limit at
 // once (prime_symbols.h), in place of one Jacobi symbol and one
-// Tonelli-Shanks search a prime. This dispatcher picks the path: AVX2 where
-// the processor has it, else the portable one.
+// Tonelli-Shanks search a prime. This dispatcher runs the path chosen at
+// the first count (prime_pass_choice.h).
 #pragma once
 
 #include <cstdint>
 
+#include "calc/count/prime_pass/prime_pass_choice.h"
 #include "calc/count/prime_pass/prime_symbols.h"
-
-// The paths a count can take.
-enum class prime_pass_path {
-    avx2,                 // 16 lanes to an AVX2 instruction
-    portable_in_vectors,  // plain C++ that the compiler turns into 16-bit vectors (SSE2, NEON, WebAssembly SIMD)
-    portable_in_words,    // plain C++ on machine words, for targets without vectors
-};
-
-// The path counts now take.
-prime_pass_path current_prime_pass_path();
 
 // Fills `symbols` for every odd prime up to a_limit (and perhaps a few
 // more), for 1 <= D < 2^31, on the current path.
