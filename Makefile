@@ -251,10 +251,13 @@ RELEASE_TEST_DIR ?= build-test-release
 test-release:
 	@git diff --quiet HEAD || echo "note: uncommitted changes are not in the clones, which build HEAD"
 	rm -rf $(RELEASE_TEST_DIR) && mkdir -p $(RELEASE_TEST_DIR)/second/clone
-	git clone -q --no-hardlinks . $(RELEASE_TEST_DIR)/first
-	git clone -q --no-hardlinks . $(RELEASE_TEST_DIR)/second/clone/of-the-commit
-	set -e; for clone in first second/clone/of-the-commit; do \
-	  git -C $(RELEASE_TEST_DIR)/$$clone checkout -q --detach $$(git rev-parse HEAD); \
+	@# The commit is taken once, before the clones: a commit made while the
+	@# releases build must not become the second clone's.
+	set -e; commit=$$(git rev-parse HEAD); \
+	git clone -q --no-hardlinks . $(RELEASE_TEST_DIR)/first; \
+	git clone -q --no-hardlinks . $(RELEASE_TEST_DIR)/second/clone/of-the-commit; \
+	for clone in first second/clone/of-the-commit; do \
+	  git -C $(RELEASE_TEST_DIR)/$$clone checkout -q --detach $$commit; \
 	  env -u SOURCE_DATE_EPOCH $(MAKE) -C $(RELEASE_TEST_DIR)/$$clone release JOBS=$(JOBS) \
 	    RELEASE_DIR=build-release; done
 	bash tests/release/compare_releases.sh $(RELEASE_TEST_DIR)/first/build-release/artefacts \
@@ -276,6 +279,7 @@ help:
 	@echo "  build           the program, a Release build in build/ (and its tests once make test has added them); the default"
 	@echo "  run             build the program alone (make, CMake and a C++20 compiler), then start it"
 	@echo "  test            install GoogleTest and the rest when missing, build, then run every test (CTest; \`ctest -LE slow\` in build/ leaves out the slow ones)"
+	@echo "  test-packages   install what the tests need (GoogleTest, groff, dpkg-dev) when missing; make test does it first"
 	@echo "  test-sanitize   every test again, program included, under ASan and UBSan (build-sanitize/)"
 	@echo "  fuzz            each fuzz target for FUZZ_SECONDS (60) with clang++ (build-fuzz/)"
 	@echo "  bench           the benchmarks in a Release build of their own (build-bench/)"

@@ -68,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // Only the character type counts.
                     locale_case{"lc_messages_utf8", {"LC_MESSAGES=C.UTF-8"}, false},
                     // Not installed here, or Shift-JIS where it is: the bytes as they stand.
-                    locale_case{"shift_jis_locale", {"LANG=ja_JP.SJIS"}, false}),
+                    locale_case{"shift_jis_locale", {"LANG=ja_JP.SJIS"}, false},
+                    // A UTF-8 name the system has no locale for: the C library
+                    // keeps the C locale, so the bytes as they stand.
+                    locale_case{"utf8_locale_not_installed", {"LANG=xx_XX.UTF-8"}, false}),
     [](const testing::TestParamInfo<locale_case>& info) { return std::string(info.param.name); });
 }  // namespace
 

@@ -1,0 +1,27 @@
+cmake_minimum_required(VERSION 3.20)
+# Fails when a target of the Makefile has no line in `make help`: every rule
+# `name:` at the start of a line must be echoed there as "  name ".
+# cmake -DSOURCE_DIR=<the project's root> -P make_help_targets.cmake
+file(STRINGS "${SOURCE_DIR}/Makefile" rules REGEX "^[a-z][a-z0-9-]*:")
+file(STRINGS "${SOURCE_DIR}/Makefile" help_lines REGEX "^\t@echo \"  [a-z]")
+set(missing "")
+foreach(rule ${rules})
+  string(REGEX REPLACE ":.*" "" target "${rule}")
+  # `all` is `build`, which help calls the default.
+  if(target STREQUAL "all")
+    continue()
+  endif()
+  set(found FALSE)
+  foreach(line ${help_lines})
+    if(line MATCHES "^\t@echo \"  ${target} ")
+      set(found TRUE)
+    endif()
+  endforeach()
+  if(NOT found)
+    list(APPEND missing "${target}")
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "targets without a line in make help: ${missing}")
+endif()
+message(STATUS "every target of the Makefile has its line in make help")

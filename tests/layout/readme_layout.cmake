@@ -1,0 +1,57 @@
+cmake_minimum_required(VERSION 3.20)
+# Fails when the Layout section of README.md leaves out a folder of the tree:
+# each folder at the top, each folder of tests/ and each stage of calc/count/
+# must be named there, in backquotes, ending in a slash.
+# cmake -DSOURCE_DIR=<the project's root> -P readme_layout.cmake
+file(READ "${SOURCE_DIR}/README.md" readme)
+string(FIND "${readme}" "\n## Layout\n" start)
+if(start EQUAL -1)
+  message(FATAL_ERROR "README.md has no Layout section")
+endif()
+string(SUBSTRING "${readme}" ${start} -1 layout)
+string(FIND "${layout}" "\n## " next REVERSE)
+if(next GREATER 0)
+  string(SUBSTRING "${layout}" 0 ${next} layout)
+endif()
+
+# The folders of the files git tracks, so that what a build or a staged
+# install leaves (`DESTDIR=pkg`) is not asked for.
+execute_process(COMMAND git ls-files WORKING_DIRECTORY "${SOURCE_DIR}"
+  OUTPUT_VARIABLE tracked RESULT_VARIABLE git_status ERROR_QUIET)
+if(NOT git_status EQUAL 0)
+  message(STATUS "not a git checkout: README.md's Layout is not checked")
+  return()
+endif()
+string(REPLACE "\n" ";" tracked "${tracked}")
+set(folders "")
+foreach(file ${tracked})
+  if(file MATCHES "^([^/]+)/")
+    list(APPEND folders "${CMAKE_MATCH_1}/")
+  endif()
+  if(file MATCHES "^(tests/[^/]+)/")
+    list(APPEND folders "${CMAKE_MATCH_1}/")
+  endif()
+  if(file MATCHES "^calc/count/([^/]+)/")
+    list(APPEND folders "stage ${CMAKE_MATCH_1}/")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES folders)
+
+set(missing "")
+foreach(folder ${folders})
+  # The stages are listed by their own names under calc/count/.
+  if(folder MATCHES "^stage (.*)")
+    set(named "`${CMAKE_MATCH_1}`")
+    set(folder "calc/count/${CMAKE_MATCH_1}")
+  else()
+    set(named "`${folder}")
+  endif()
+  string(FIND "${layout}" "${named}" at)
+  if(at EQUAL -1)
+    list(APPEND missing "${folder}")
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "folders that README.md's Layout does not name: ${missing}")
+endif()
+message(STATUS "README.md's Layout names every folder of the tree")
