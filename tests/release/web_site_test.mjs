@@ -1,7 +1,8 @@
 // The web site's archive as its README.txt tells a host to serve it: under
 // a sub-path, with the README's MIME types and its Content-Security-Policy,
-// in headless Chromium (the system's, driven by tests/web's playwright-core).
-// The dialogue must count 23 with no violation of the policy.
+// in headless Chromium and Firefox ESR (the system's, driven through
+// tests/web/browsers.mjs). The dialogue must count 23 with no violation of
+// the policy in either.
 //   node web_site_test.mjs classno-VERSION-web.zip
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
@@ -10,10 +11,8 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
-import {fileURLToPath} from 'node:url';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const {chromium} = await import(path.join(here, '../web/node_modules/playwright-core/index.mjs'));
+import {chosenEngines, launchBrowser, openPage} from '../web/browsers.mjs';
 
 const archive = path.resolve(process.argv[2] ?? '');
 const work = mkdtempSync(path.join(os.tmpdir(), 'classno-web-site-'));
@@ -58,30 +57,17 @@ function serve(site, types, policy) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-function findChromium() {
-  for (const candidate of ['/usr/lib/chromium/chromium', '/usr/bin/chromium']) {
-    if (existsSync(candidate)) return candidate;
-  }
-  throw new Error('no chromium: install it with apt-get install chromium');
-}
-
 let site;
 let hosting;
 let server;
-let browser;
 
 before(async () => {
   site = unpack();
   hosting = readHostingNotes(site);
   server = await serve(site, hosting.types, hosting.policy);
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await chromium.launch({executablePath: findChromium(), args});
 });
 
 after(async () => {
-  await browser?.close();
   server?.close();
   rmSync(work, {recursive: true, force: true});
 });
@@ -95,34 +81,35 @@ test('the README gives a policy and a type for every kind of file the site serve
   assert.deepEqual([...new Set(missing)], [], 'file types the README does not name');
 });
 
-test('under a sub-path and the README\'s policy, the page counts 23 with no violation', async () => {
-  const page = await browser.newPage();
-  const complaints = [];
-  page.on('console', (message) => {
-    if (/Content.Security.Policy|Refused to|violates/i.test(message.text())) complaints.push(message.text());
-  });
-  page.on('pageerror', (error) => complaints.push(`page error: ${error.message}`));
-  page.on('requestfailed', (request) => complaints.push(`failed: ${request.url()}`));
-  page.on('response', (response) => {
-    if (response.status() >= 400) complaints.push(`${response.status()}: ${response.url()}`);
-  });
-  await page.goto(`http://127.0.0.1:${server.address().port}${subPath}`);
-  const screen = async () => (await page.$$eval('.xterm-rows > div', (rows) => rows.map((row) => row.textContent)))
-      .map((row) => row.replace(/\u00a0/g, ' ').trimEnd());
-  const waitFor = async (isReady, what) => {
-    const deadline = Date.now() + 20000;
-    while (Date.now() < deadline) {
-      if (isReady(await screen())) return;
-      await page.waitForTimeout(100);
-    }
-    assert.fail(`never shown: ${what}; the screen:\n${(await screen()).join('\n')}\n${complaints.join('\n')}`);
-  };
-  await page.waitForSelector('.xterm-rows');
-  await waitFor((lines) => lines.some((line) => line.startsWith('input D =')), 'the prompt');
-  await page.locator('#terminal').click();
-  await page.keyboard.type('23');
-  await page.keyboard.press('Enter');
-  await waitFor((lines) => lines.includes('類数 = 3'), 'the count of 23');
-  assert.deepEqual(complaints, []);
-  await page.close();
-});
+// Chromium reports a refused resource on its console, Firefox as an error
+// in the page (which openPage collects in page.problems).
+for (const engine of chosenEngines()) {
+  test(`under a sub-path and the README's policy, the page counts 23 with no violation [${engine.name}]`,
+      async (t) => {
+        const browser = await launchBrowser(engine);
+        t.after(() => browser.close());
+        const page = await openPage(t, browser);
+        const complaints = page.problems;
+        page.on('console', (message) => {
+          if (/Content.Security.Policy|Refused to|violates/i.test(message.text())) complaints.push(message.text());
+        });
+        await page.goto(`http://127.0.0.1:${server.address().port}${subPath}`);
+        const screen = () => page.$$eval('.xterm-rows > div',
+            (rows) => rows.map((row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd()));
+        const waitFor = async (isReady, what) => {
+          const deadline = Date.now() + 30000;
+          while (Date.now() < deadline) {
+            if (isReady(await screen())) return;
+            await new Promise((resolve) => setTimeout(resolve, 100));
+          }
+          assert.fail(`never shown: ${what}; the screen:\n${(await screen()).join('\n')}\n${complaints.join('\n')}`);
+        };
+        await page.waitForSelector('.xterm-rows');
+        await waitFor((lines) => lines.some((line) => line.startsWith('input D =')), 'the prompt');
+        await page.click('#terminal');
+        await page.keyboard.type('23');
+        await page.keyboard.press('Enter');
+        await waitFor((lines) => lines.includes('類数 = 3'), 'the count of 23');
+        assert.deepEqual(complaints, []);
+      });
+}
