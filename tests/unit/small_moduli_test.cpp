@@ -30,3 +30,12 @@ TEST(small_moduli, every_inverse_mod_m_up_to_163) {
         }
     }
 }
+
+TEST(small_moduli, every_float_remainder_below_2_16_by_every_divisor_up_to_326) {
+    for (std::uint32_t d = 1; d <= 2 * largest_small_modulus; ++d) {
+        const float_modulus modulus = make_float_modulus(d);
+        for (std::uint32_t t = 0; t < (1u << 16); ++t) {
+            ASSERT_EQ(modulus.reduce(static_cast<float>(t)), static_cast<float>(t % d)) << t << " mod " << d;
+        }
+    }
+}

@@ -203,6 +203,47 @@ TEST(walk_shell, leaves_count_the_forms_of_a_search) {
                 << "D = " << D << ", m = " << m;
             ASSERT_EQ(shell_leaves_forms(space, space.memos, m, factors, above_m, end), expected_leaves)
                 << "D = " << D << ", m = " << m;
+            // The walk takes every leaf of m <= 163 through m's roots mod 2m,
+            // those with p below m too.
+            std::int64_t expected_all = 0;
+            for (std::uint32_t s = first; s < end; ++s) {
+                expected_all += reduced_forms_by_search(D, m * table.primes[space.split_primes[s]]);
+            }
+            ASSERT_EQ(shell_leaves_forms(space, space.memos, m, factors, first, end), expected_all)
+                << "D = " << D << ", m = " << m;
         }
     }
+}
+
+// The leaves of the m above 163, whose p are below m and at most 163 (the
+// floats of shell_forms_of_small_primes), against a search over b, for the
+// first few m with roots and leaves in the shell of one D in eight above
+// 10^6.
+TEST(walk_shell, leaves_of_large_cofactors_count_the_forms_of_a_search) {
+    const small_prime_table& table = small_primes();
+    int taken = 0, checked = 0;
+    for (std::uint32_t D : walk_values()) {
+        if (D < 1000000 || taken++ % 8 != 0) continue;
+        set_up_walk(space, D);
+        int m_taken = 0;
+        for (std::uint32_t m = largest_small_modulus + 1; 3 * m <= space.a_limit && m_taken < 6; ++m) {
+            const factorization factors = factorization_of(m);
+            const std::uint32_t largest_prime = factors.parts[factors.count - 1].prime;
+            const std::uint32_t low = std::max(largest_prime, space.inner_limit / m);
+            const std::uint32_t high = std::min(space.a_limit / m, largest_small_modulus);
+            if (low >= high || roots_by_search(D, 4 * std::uint64_t{m}).empty()) continue;
+            const std::uint32_t first = space.split_among_first[table.primes_up_to[low]];
+            const std::uint32_t end = space.split_among_first[table.primes_up_to[high]];
+            if (first >= end) continue;
+            m_taken++;
+            std::int64_t expected = 0;
+            for (std::uint32_t s = first; s < end; ++s) {
+                expected += reduced_forms_by_search(D, m * table.primes[space.split_primes[s]]);
+            }
+            ASSERT_EQ(shell_forms_of_small_primes(space, space.memos, m, factors, first, end), expected)
+                << "D = " << D << ", m = " << m;
+            checked++;
+        }
+    }
+    EXPECT_GT(checked, 20);
 }

@@ -43,3 +43,24 @@ const small_modulus_table& small_moduli();
 inline const std::uint8_t* inverses_mod(const small_modulus_table& table, std::uint32_t m) {
     return table.inverses + m * (m - 1) / 2;
 }
+
+// t mod d in single-precision floats, for whole t < 2^16 and whole d >= 1,
+// so that a loop of them becomes vectors on every target (SSE2 has no
+// 32-bit integer product): with r = 1 / d rounded, then raised by 2^-22 of
+// it, the product t * r is above t / d and exceeds it by under 2^-21 of
+// it, below 2^-5 / d, less than the 1 / d that the fraction of t / d keeps
+// from the next whole number; so its truncation is floor(t / d), and
+// t - floor(t / d) * d is exact (tests/unit/small_moduli_test.cpp tries
+// every t and every d the count takes).
+struct float_modulus {
+    float d, reciprocal;
+    float reduce(float t) const {
+        const float quotient = static_cast<float>(static_cast<std::int32_t>(t * reciprocal));
+        return t - quotient * d;
+    }
+};
+
+constexpr float_modulus make_float_modulus(std::uint32_t d) {
+    const float d_float = static_cast<float>(d);
+    return float_modulus{d_float, 1.0f / d_float * (1.0f + 0x1p-22f)};
+}

@@ -13,8 +13,9 @@ std::uint32_t shell_forms(const walk_workspace& space, shell_memos& memos, std::
                           const factorization& factors);
 
 // The same for every a = m * p, p the split primes split_primes[first_split,
-// end_split), all above m's primes and at most 163: m's roots are listed
-// once, and each p joined to them.
+// end_split), all above m's primes and at most 163, 2a < 2^16: m's roots
+// are listed once, and each p joined to them. The walk takes it for m > 163,
+// where shell_leaves.h has no table of inverses mod m.
 std::int64_t shell_forms_of_small_primes(const walk_workspace& space, shell_memos& memos, std::uint32_t m,
                                          const factorization& factors, std::uint32_t first_split,
                                          std::uint32_t end_split);

@@ -5,7 +5,7 @@
 #include "calc/count/arithmetic/small_moduli.h"
 #include "calc/count/walk/shell_forms.h"
 
-// For one leaf a = m * p (p split, p > m): b = D (mod 2) and b = +-root
+// For one leaf a = m * p (p split, coprime to m): b = D (mod 2) and b = +-root
 // (mod p) is b = +-y (mod 2p) for one y in (0, p). The square roots b of -D
 // mod 4a, b taken mod 2a, are the b with b = +-y (mod 2p) and b mod 2m in
 // R_m, the roots mod 2m of b^2 = -D (mod 4m): 2p and 2m share only the

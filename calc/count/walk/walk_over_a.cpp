@@ -75,13 +75,14 @@ void add_leaves(walk_workspace& space, std::uint32_t m, std::uint32_t root_count
     const std::uint32_t first_shell_split = space.split_among_first[shell_index];
     const std::uint32_t end_split = space.split_among_first[table.primes_up_to[top]];
     space.forms += std::int64_t{2} * root_count * (first_shell_split - first_split);
-    // The split leaves in the shell: those with p <= m (then p <= 163) are
-    // joined to m's roots, listed once; those above m go through m's roots
-    // mod 2m (shell_leaves.h). The split primes up to m come first.
-    const std::uint32_t up_to_m = space.split_among_first[table.primes_up_to[std::min(m, top)]];
-    const std::uint32_t above_m = std::min(std::max(up_to_m, first_shell_split), end_split);
-    space.forms += shell_forms_of_small_primes(space, space.memos, m, factors, first_shell_split, above_m);
-    space.forms += shell_leaves_forms(space, space.memos, m, factors, above_m, end_split);
+    // The split leaves in the shell go through m's roots mod 2m, listed
+    // once (shell_leaves.h), for m <= 163; for a larger m every p is below
+    // m (m * p <= 26,754) and at most 163, and is joined to m's roots.
+    if (m <= largest_small_modulus) {
+        space.forms += shell_leaves_forms(space, space.memos, m, factors, first_shell_split, end_split);
+    } else {
+        space.forms += shell_forms_of_small_primes(space, space.memos, m, factors, first_shell_split, end_split);
+    }
     for (int r = 0; r < space.ramified_count; ++r) {
         const std::uint32_t index = space.ramified_index[r];
         const std::uint32_t p = table.primes[index];
