@@ -142,8 +142,9 @@ package-windows:
 WEB_DIR ?= build-web
 WEB_SITE = $(WEB_DIR)/site
 WEB_PORT ?= 8000
-WEB_PAGE_FILES = web/index.html web/classno_page.js web/classno_worker.js \
-  web/line_discipline.js web/output_decoder.js web/run_status.js
+WEB_PAGE_FILES = web/index.html web/classno_page.css web/classno_page.js web/classno_worker.js \
+  web/line_discipline.js web/output_decoder.js web/program_run.js web/results_table.js \
+  web/run_status.js web/terminal_fit.js web/terminal_text.js
 XTERM_DIR = web/node_modules/@xterm/xterm
 # emscripten's JavaScript optimizer needs Debian's acorn, found through NODE_PATH.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs

@@ -17,13 +17,11 @@ EM_JS(int, web_read_input, (unsigned char* bytes, int size), {
     });
 });
 
-// Posts a copy of the bytes to the page; the copy's buffer is transferred,
-// after which it reads as empty, so its length is taken first.
+// Hands a copy of the bytes to the worker, which posts them to the page in
+// batches (web/classno_worker.js); the program's buffer is reused at once.
 EM_JS(int, web_post_output, (int handle, const unsigned char* bytes, int size), {
-    const copy = HEAPU8.slice(bytes, bytes + size);
-    const length = copy.length;
-    self.postMessage({kind: 'output', handle: handle, bytes: copy}, [copy.buffer]);
-    return length;
+    self.classnoWrite(handle, HEAPU8.slice(bytes, bytes + size));
+    return size;
 });
 
 // The browser's clock, as a double: whole seconds since 1970 are exact in a

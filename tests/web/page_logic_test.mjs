@@ -1,25 +1,36 @@
 // The page's logic without a browser: the line discipline, the decoding of
-// the program's Shift-JIS bytes, and the words for an exit status.
+// the program's Shift-JIS bytes, the words for an exit status, the
+// terminal's size, its text for "Copy all" and the table of results.
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
-import {createLineDiscipline, takeTypedText} from '../../web/line_discipline.js';
+import {createLineDiscipline, startRead, takeTypedText} from '../../web/line_discipline.js';
 import {createOutputDecoders, decodeOutput, finishOutput} from '../../web/output_decoder.js';
+import {csvText, parseTableInput} from '../../web/results_table.js';
 import {describeStatus, endLine} from '../../web/run_status.js';
+import {fitTerminal, widestLine} from '../../web/terminal_fit.js';
+import {joinRows} from '../../web/terminal_text.js';
 
-// What the program receives and what the terminal shows for typed chunks.
-function typeChunks(chunks, state = createLineDiscipline()) {
-  let sent = '';
-  let echoed = '';
-  const other = [];
-  for (const chunk of chunks) {
-    for (const action of takeTypedText(state, chunk)) {
-      if (action.kind === 'send') sent += String.fromCharCode(...action.bytes);
-      else if (action.kind === 'echo') echoed += action.text;
-      else other.push(action);
-    }
+function collect(actions, result) {
+  for (const action of actions) {
+    if (action.kind === 'send') result.sent += String.fromCharCode(...action.bytes);
+    else if (action.kind === 'echo') result.echoed += action.text;
+    else result.other.push(action);
   }
-  return {sent, echoed, other, state};
+  return actions.some((action) => action.kind === 'send');
+}
+
+// What the program receives and what the terminal shows for typed chunks,
+// with a program that reads again as soon as it has a line (as one that
+// counts at once does).
+function typeChunks(chunks, state = createLineDiscipline()) {
+  const result = {sent: '', echoed: '', other: [], state};
+  let sentLine = collect(startRead(state), result);
+  for (const chunk of chunks) {
+    sentLine = collect(takeTypedText(state, chunk), result) || sentLine;
+    while (sentLine) sentLine = collect(startRead(state), result);
+  }
+  return result;
 }
 
 describe('line discipline', () => {
@@ -39,9 +50,11 @@ describe('line discipline', () => {
     ['a tab is taken as a blank', ['1\t2\r'], '1 2\r\n', '1 2\r\n'],
     ['cursor and function keys are ignored', ['1\x1b[D\x1b[3~\x1bOP2\r'], '12\r\n', '12\r\n'],
     ['other control characters are ignored', ['1\x01\x07\x002\r'], '12\r\n', '12\r\n'],
-    ['Ctrl-Z at a line start is delivered, then nothing more', ['\x1a', '5\r'], '\x1a', '^Z\r\n'],
+    ['Ctrl-Z stands in the line and goes with it at Enter', ['\x1a', '\r'], '\x1a\r\n', '^Z\r\n'],
+    ['Ctrl-Z after a number goes with it', ['23\x1a\r'], '23\x1a\r\n', '23^Z\r\n'],
+    ['Backspace takes back a ^Z whole', ['2\x1a\x7f3\r'], '23\r\n', '2^Z\b\b  \b\b3\r\n'],
     ['Ctrl-D at a line start delivers nothing more', ['5\r', '\x04', '6\r'], '5\r\n', '5\r\n^D\r\n'],
-    ['Ctrl-Z or Ctrl-D within a line does nothing', ['2\x1a\x043\r'], '23\r\n', '23\r\n'],
+    ['Ctrl-D within a line does nothing', ['2\x043\r'], '23\r\n', '23\r\n'],
     ['Ctrl-C ends everything typed after it', ['12\x0334\r'], '', '12^C'],
   ];
   for (const [name, chunks, sent, echoed] of cases) {
@@ -79,6 +92,150 @@ describe('line discipline', () => {
   test('a long line is delivered whole, byte for byte', () => {
     const digits = '9'.repeat(5000);
     assert.equal(typeChunks([digits, '\r']).sent, digits + '\r\n');
+  });
+});
+
+describe('type-ahead', () => {
+  // A chunk typed while the program counts, then its reads one by one.
+  test('text typed ahead is echoed a line a read, each when the program reads it', () => {
+    const state = createLineDiscipline();
+    const typed = {sent: '', echoed: '', other: []};
+    collect(takeTypedText(state, '23\r163\r\n7'), typed);
+    assert.deepEqual(typed, {sent: '', echoed: '', other: []}, 'nothing before a read');
+    const reads = [];
+    for (let i = 0; i < 3; i++) {
+      const read = {sent: '', echoed: '', other: []};
+      collect(startRead(state), read);
+      reads.push([read.echoed, read.sent]);
+    }
+    assert.deepEqual(reads, [['23\r\n', '23\r\n'], ['163\r\n', '163\r\n'], ['7', '']]);
+    // The third read holds the 7 typed ahead; what is typed now joins it.
+    const rest = {sent: '', echoed: '', other: []};
+    collect(takeTypedText(state, '1\r'), rest);
+    assert.deepEqual([rest.echoed, rest.sent], ['1\r\n', '71\r\n']);
+  });
+
+  test('editing keys typed ahead act at the read, on the line they were typed in', () => {
+    const state = createLineDiscipline();
+    takeTypedText(state, '291\x7f\x7f3\r\x7f5\r');
+    const first = {sent: '', echoed: '', other: []};
+    collect(startRead(state), first);
+    assert.deepEqual([first.sent, first.echoed], ['23\r\n', '291\b \b\b \b3\r\n']);
+    const second = {sent: '', echoed: '', other: []};
+    collect(startRead(state), second);
+    assert.deepEqual([second.sent, second.echoed], ['5\r\n', '5\r\n'], 'a Backspace at a line start');
+  });
+
+  test('a CR LF split by a read is one line end', () => {
+    const state = createLineDiscipline();
+    takeTypedText(state, '1\r');
+    const first = {sent: '', echoed: '', other: []};
+    collect(startRead(state), first);
+    takeTypedText(state, '\n2\r');
+    const second = {sent: '', echoed: '', other: []};
+    collect(startRead(state), second);
+    assert.deepEqual([first.sent, second.sent], ['1\r\n', '2\r\n']);
+  });
+
+  test('Ctrl-C acts at once on text typed ahead, which nobody reads', () => {
+    const state = createLineDiscipline();
+    const result = {sent: '', echoed: '', other: []};
+    collect(takeTypedText(state, '23\r5\x03'), result);
+    assert.deepEqual(result, {sent: '', echoed: '^C', other: [{kind: 'interrupt'}]});
+    assert.equal(state.pending, '');
+  });
+
+  test('Ctrl-D typed ahead ends the input when it is read, at a line start', () => {
+    const state = createLineDiscipline();
+    takeTypedText(state, '5\r\x04');
+    const reads = [0, 1].map(() => {
+      const read = {sent: '', echoed: '', other: []};
+      collect(startRead(state), read);
+      return read;
+    });
+    assert.equal(reads[0].sent, '5\r\n');
+    assert.deepEqual(reads[1], {sent: '', echoed: '^D\r\n', other: [{kind: 'end-input'}]});
+    assert.deepEqual(startRead(state), [], 'no read after the end');
+  });
+
+  test('non-ASCII is refused when it is typed, not when it is read', () => {
+    const state = createLineDiscipline();
+    assert.deepEqual(takeTypedText(state, '2３3'), [{kind: 'refuse', text: '３'}]);
+    const read = {sent: '', echoed: '', other: []};
+    collect(startRead(state), read);
+    assert.equal(read.echoed, '23');
+  });
+
+  test('a pasted batch of 1,000 lines is read whole, in order', () => {
+    const lines = Array.from({length: 1000}, (_, index) => String(2147483647 - index));
+    const result = typeChunks([lines.join('\r\n') + '\r\n']);
+    assert.equal(result.sent, lines.map((line) => line + '\r\n').join(''));
+    assert.equal(result.echoed, result.sent);
+  });
+});
+
+describe('terminal size', () => {
+  // A cell of 0.6 × 1.17 font sizes, as DejaVu Sans Mono's.
+  const cases = [
+    // [room in CSS px (width, height), font size, columns, rows]
+    [[1232, 690], 16, 80, 30],
+    [[374, 734], 14, 44, 30],   // a phone upright: the widest line fits
+    [[828, 280], 16, 80, 14],   // a phone on its side: rows to the height
+    [[200, 60], 8, 44, 8],      // too small: the least font and rows
+  ];
+  for (const [[width, height], fontSize, columns, rows] of cases) {
+    test(`${width} x ${height} px: ${columns} columns of ${rows} rows at ${fontSize} px`, () => {
+      assert.deepEqual(fitTerminal(width, height, 0.6, 1.17), {fontSize, columns, rows});
+    });
+  }
+
+  test('the widest line fits whenever the font can shrink far enough', () => {
+    for (let width = 212; width <= 1400; width += 7) {
+      const {fontSize, columns} = fitTerminal(width, 600, 0.6, 1.17);
+      assert.ok(columns >= widestLine && columns * fontSize * 0.6 <= width, `width ${width}`);
+    }
+  });
+});
+
+describe('copy all', () => {
+  test('wrapped rows join into their line; blanks at the ends go', () => {
+    const rows = [
+      {text: 'input D = 0000000000', isWrapped: false},
+      {text: '00023               ', isWrapped: true},
+      {text: '                    ', isWrapped: false},
+      {text: '類数 = 3            ', isWrapped: false},
+      {text: '                    ', isWrapped: false},
+    ];
+    assert.equal(joinRows(rows), 'input D = 000000000000023\n\n類数 = 3');
+  });
+
+  test('a blank at a wrap belongs to the line', () => {
+    assert.equal(joinRows([{text: 'ab ', isWrapped: false}, {text: 'cd', isWrapped: true}]), 'ab cd');
+  });
+});
+
+describe('table of results', () => {
+  test('D are taken between any white space, as given', () => {
+    assert.deepEqual(parseTableInput(' 23\n163\t+7\r\n4294967301  '), {tokens: ['23', '163', '+7', '4294967301']});
+  });
+
+  test('what the dialogue would not count is named', () => {
+    const cases = [
+      ['23 0 7', '"0" (number 2)'],
+      ['-5', '"-5" (number 1)'],
+      ['1 2 abc', '"abc" (number 3)'],
+      ['12abc', '"12abc" (number 1)'],
+      ['4294967296', '"4294967296" (number 1)'],  // 0 modulo 2^32
+      ['2147483648', '"2147483648" (number 1)'],  // negative as 32 bits
+    ];
+    for (const [text, named] of cases) {
+      assert.match(parseTableInput(text).error, new RegExp(named.replace(/[()+]/g, '\\$&')), text);
+    }
+  });
+
+  test('the CSV has a header and one row a D in the order given', () => {
+    assert.equal(csvText(['23', '+7', '163'], [3, 1, 1]), 'D,count\n23,3\n+7,1\n163,1\n');
+    assert.equal(csvText(['23', '24'], [3]), 'D,count\n23,3\n24,\n', 'a D not counted (stopped)');
   });
 });
 

@@ -1,0 +1,140 @@
+// The table of results: a list of D counted by the program in workers of its
+// own (the terminal stays free), the counts read off the output as the
+// README's awk line reads them, shown in the order given and offered as CSV.
+import {startProgram} from './program_run.js';
+
+// A D the dialogue counts: digits, at most a plus sign before them, whose
+// value modulo 2^32 is positive as a 32-bit number (0 and the negative values
+// end the dialogue instead).
+export function parseTableInput(text) {
+  const tokens = text.split(/\s+/).filter((token) => token !== '');
+  for (const [index, token] of tokens.entries()) {
+    const value = /^\+?\d+$/.test(token) ? BigInt.asIntN(32, BigInt(token.replace('+', ''))) : 0n;
+    if (value <= 0n) return {error: `"${token}" (number ${index + 1}) is not a D that is counted`};
+  }
+  return {tokens};
+}
+
+// A result line ends in " = " and the count's digits.
+const resultLine = / = (\d+)$/;
+
+export function csvText(tokens, counts) {
+  return 'D,count\n' + tokens.map((token, index) => `${token},${counts[index] ?? ''}\n`).join('');
+}
+
+// One worker a core left over, at most 4: each takes the next D as it asks
+// for a line, so that the table is filled in order of the list whatever the
+// workers' speeds.
+function workerCount(size) {
+  const cores = navigator.hardwareConcurrency || 2;
+  return Math.max(1, Math.min(4, cores - 1, size));
+}
+
+export function setUpTable(elements) {
+  const {input, countButton, stopButton, downloadButton, progress, status, body} = elements;
+  let job = null;
+
+  function showCounts() {
+    job.drawPending = false;
+    for (const index of job.fresh) body.rows[index].cells[1].textContent = String(job.counts[index]);
+    job.fresh = [];
+    progress.value = job.done;
+    if (job.done === job.tokens.length) finish(`Counted ${job.tokens.length} D.`);
+    else if (!job.stopped) status.textContent = `Counting: ${job.done} of ${job.tokens.length}.`;
+  }
+
+  function takeCount(index, count) {
+    job.counts[index] = count;
+    job.done++;
+    job.fresh.push(index);
+    if (!job.drawPending) {
+      job.drawPending = true;
+      requestAnimationFrame(showCounts);
+    }
+  }
+
+  function startWorker() {
+    let current = -1;
+    let partial = '';
+    const program = startProgram({
+      output(text) {
+        const lines = (partial + text).split('\r\n');
+        partial = lines.pop();
+        for (const line of lines) {
+          const match = resultLine.exec(line);
+          if (match !== null && current >= 0) {
+            takeCount(current, Number(match[1]));
+            current = -1;
+          }
+        }
+      },
+      read() {
+        if (job.next < job.tokens.length) {
+          current = job.next++;
+          program.sendLine(new TextEncoder().encode(job.tokens[current] + '\r\n'));
+        } else {
+          program.endInput();
+        }
+      },
+      end(status, reason) {
+        if (status !== 0 && !job.stopped) stop(`The program ended with status ${status}${reason ? `: ${reason}` : ''}.`);
+      },
+    });
+    return program;
+  }
+
+  function finish(words) {
+    status.textContent = words;
+    countButton.disabled = false;
+    stopButton.disabled = true;
+    downloadButton.disabled = job.done === 0;
+    job.finishedAt = performance.now();
+  }
+
+  function stop(words) {
+    if (job === null || job.stopped || job.finishedAt !== undefined) return;
+    job.stopped = true;
+    for (const program of job.programs) program.interrupt();
+    finish(words ?? `Stopped after ${job.done} of ${job.tokens.length} D.`);
+  }
+
+  countButton.addEventListener('click', () => {
+    const parsed = parseTableInput(input.value);
+    if (parsed.error !== undefined || parsed.tokens.length === 0) {
+      status.textContent = parsed.error ?? 'Nothing to count: type or paste D in the box.';
+      return;
+    }
+    const {tokens} = parsed;
+    const rows = document.createDocumentFragment();
+    for (const token of tokens) {
+      const row = document.createElement('tr');
+      row.append(document.createElement('td'), document.createElement('td'));
+      row.cells[0].textContent = token;
+      rows.append(row);
+    }
+    body.replaceChildren(rows);
+    progress.max = tokens.length;
+    progress.value = 0;
+    status.textContent = `Counting: 0 of ${tokens.length}.`;
+    countButton.disabled = true;
+    stopButton.disabled = false;
+    downloadButton.disabled = true;
+    job = {tokens, counts: [], done: 0, next: 0, fresh: [], drawPending: false, stopped: false,
+      startedAt: performance.now(), programs: []};
+    for (let i = 0; i < workerCount(tokens.length); i++) job.programs.push(startWorker());
+  });
+
+  stopButton.addEventListener('click', () => stop());
+
+  downloadButton.addEventListener('click', () => {
+    const blob = new Blob([csvText(job.tokens, job.counts)], {type: 'text/csv'});
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = 'counts.csv';
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  });
+
+  // For the page's own measurements: milliseconds from Count to the full table.
+  return {get lastTime() { return job?.finishedAt === undefined ? undefined : job.finishedAt - job.startedAt; }};
+}
