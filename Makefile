@@ -167,7 +167,8 @@ test-web: web
 	sh cmake/need_packages.sh chromium fonts-ipafont-gothic python3:python3
 	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
 	node --test tests/web/page_logic_test.mjs
-	WEB_SITE=$(WEB_SITE) WEB_DIR=$(WEB_DIR) node --test --test-concurrency=1 tests/web/browser_test.mjs
+	WEB_SITE=$(WEB_SITE) WEB_DIR=$(WEB_DIR) node --test --test-concurrency=1 tests/web/browser_test.mjs \
+	  tests/web/page_use_test.mjs
 
 # The count's speed in WebAssembly (under node, the engine of Chromium)
 # against the native build, in one run.
