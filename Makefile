@@ -170,6 +170,13 @@ test-web: web
 	WEB_SITE=$(WEB_SITE) WEB_DIR=$(WEB_DIR) node --test --test-concurrency=1 tests/web/browser_test.mjs \
 	  tests/web/page_use_test.mjs
 
+# The page's own speed against the native program (a pasted batch on the
+# terminal, a table of results), in headless Chromium.
+.PHONY: bench-web-page
+bench-web-page: web build
+	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
+	WEB_SITE=$(WEB_SITE) node tests/web/page_speed.mjs
+
 # The count's speed in WebAssembly (under node, the engine of Chromium)
 # against the native build, in one run.
 .PHONY: bench-web

@@ -17,10 +17,10 @@ EM_JS(int, web_read_input, (unsigned char* bytes, int size), {
     });
 });
 
-// Hands a copy of the bytes to the worker, which posts them to the page in
-// batches (web/classno_worker.js); the program's buffer is reused at once.
+// The worker copies the bytes into the batch it posts to the page
+// (web/classno_worker.js); the program's buffer is reused at once.
 EM_JS(int, web_post_output, (int handle, const unsigned char* bytes, int size), {
-    self.classnoWrite(handle, HEAPU8.slice(bytes, bytes + size));
+    self.classnoWrite(handle, HEAPU8, bytes, size);
     return size;
 });
 
@@ -43,8 +43,16 @@ EM_JS(void, web_record_interrupt_status, (int status), {
     self.postMessage({kind: 'interrupt-status', status: status});
 });
 
+// Up to `size` bytes of input already typed, or -1 when the program has to
+// wait for them (a plain import, outside ASYNCIFY: nothing is unwound).
+EM_JS(int, web_take_typed_input, (unsigned char* bytes, int size), {
+    return self.classnoTakeTypedInput(HEAPU8, bytes, size);
+});
+
 long sys_read(int handle, unsigned char* bytes, std::size_t size) {
     if (handle != 0) return -1;
+    const int typed = web_take_typed_input(bytes, static_cast<int>(size));
+    if (typed >= 0) return typed;
     return web_read_input(bytes, static_cast<int>(size));
 }
 

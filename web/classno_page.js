@@ -59,7 +59,7 @@ function startRun() {
   const thisRun = {discipline, ended: false};
   thisRun.program = startProgram({
     output(text) { terminal.write(text); },
-    read() { carryOut(startRead(discipline)); },
+    read(received) { carryOut(startRead(discipline, received)); },
     end(status, reason) { endRun(thisRun, status, reason ?? describeStatus(status)); },
   });
   run = thisRun;
@@ -98,9 +98,13 @@ function carryOut(actions) {
     if (action.kind === 'echo') echo += action.text;
   }
   if (echo !== '') terminal.write(echo);
+  const lines = [];
   for (const action of actions) {
-    if (action.kind === 'send') run.program.sendLine(action.bytes);
-    if (action.kind === 'end-input') run.program.endInput();
+    if (action.kind === 'send') lines.push({bytes: action.bytes, echo: action.echo});
+    if (action.kind === 'end-input') lines.push({end: true, echo: action.echo});
+  }
+  run.program.send(lines);
+  for (const action of actions) {
     if (action.kind === 'interrupt') {
       run.program.interrupt();
       return;

@@ -3,9 +3,10 @@
 // text, its requests for a line, its end.
 import {createOutputDecoders, decodeOutput, finishOutput} from './output_decoder.js';
 
-// handlers: output(text) for each batch of output, in order; read() when the
-// program waits for a line (after that batch's output); end(status) once,
-// status -1 if the program failed (with the reason as a second argument).
+// handlers: output(text) for each batch of output, in order; read(received)
+// when the program waits for a line (after that batch's output), having been
+// sent `received` lines and ends of input; end(status) once, status -1 if the
+// program failed (with the reason as a second argument).
 export function startProgram(handlers) {
   const worker = new Worker('classno_worker.js');
   const decoders = createOutputDecoders();
@@ -29,7 +30,7 @@ export function startProgram(handlers) {
       let text = '';
       for (const piece of message.pieces) text += decodeOutput(decoders, piece.handle, piece.bytes);
       if (text !== '') handlers.output(text);
-      if (message.reading) handlers.read();
+      if (message.reading) handlers.read(message.received);
     } else if (message.kind === 'interrupt-status') {
       run.interruptStatus = message.status;
     } else if (message.kind === 'exit') {
@@ -41,8 +42,9 @@ export function startProgram(handlers) {
   worker.onerror = (event) => end(-1, `the program could not start (${event.message})`);
 
   return {
-    sendLine(bytes) { if (!run.ended) worker.postMessage({kind: 'input', bytes}); },
-    endInput() { if (!run.ended) worker.postMessage({kind: 'end-input'}); },
+    // Lines {bytes, echo} and the end of input {end: true, echo}, in one
+    // message; each echo is written when the program reads its line.
+    send(items) { if (!run.ended && items.length > 0) worker.postMessage({items}); },
     // Ends the run at once with the status the program gave its interrupt.
     interrupt() { end(run.interruptStatus); },
     get ended() { return run.ended; },

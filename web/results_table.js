@@ -1,6 +1,6 @@
 // The table of results: a list of D counted by the program in workers of its
-// own (the terminal stays free), the counts read off the output as the
-// README's awk line reads them, shown in the order given and offered as CSV.
+// own (the terminal stays free), fed the list and read off its output as the
+// README's awk line reads it, shown in the order given and offered as CSV.
 import {startProgram} from './program_run.js';
 
 // A D the dialogue counts: digits, at most a plus sign before them, whose
@@ -22,12 +22,16 @@ export function csvText(tokens, counts) {
   return 'D,count\n' + tokens.map((token, index) => `${token},${counts[index] ?? ''}\n`).join('');
 }
 
-// One worker a core left over, at most 4: each takes the next D as it asks
-// for a line, so that the table is filled in order of the list whatever the
-// workers' speeds.
-function workerCount(size) {
+// One worker a core left over, at most 4, each with a block of the list in
+// order (as GNU parallel --pipe -k cuts a batch), and no block under 100 D.
+function blocksOf(size) {
   const cores = navigator.hardwareConcurrency || 2;
-  return Math.max(1, Math.min(4, cores - 1, size));
+  const workers = Math.max(1, Math.min(4, cores - 1, Math.ceil(size / 100)));
+  const blocks = [];
+  for (let i = 0; i < workers; i++) {
+    blocks.push([Math.floor(size * i / workers), Math.floor(size * (i + 1) / workers)]);
+  }
+  return blocks;
 }
 
 export function setUpTable(elements) {
@@ -53,8 +57,10 @@ export function setUpTable(elements) {
     }
   }
 
-  function startWorker() {
-    let current = -1;
+  // The program with D number `from` to `to` (not included) as its input,
+  // all sent at once: its count lines come in their order.
+  function startWorker(from, to) {
+    let next = from;
     let partial = '';
     const program = startProgram({
       output(text) {
@@ -62,24 +68,17 @@ export function setUpTable(elements) {
         partial = lines.pop();
         for (const line of lines) {
           const match = resultLine.exec(line);
-          if (match !== null && current >= 0) {
-            takeCount(current, Number(match[1]));
-            current = -1;
-          }
+          if (match !== null && next < to) takeCount(next++, Number(match[1]));
         }
       },
-      read() {
-        if (job.next < job.tokens.length) {
-          current = job.next++;
-          program.sendLine(new TextEncoder().encode(job.tokens[current] + '\r\n'));
-        } else {
-          program.endInput();
-        }
-      },
+      read() {},
       end(status, reason) {
         if (status !== 0 && !job.stopped) stop(`The program ended with status ${status}${reason ? `: ${reason}` : ''}.`);
       },
     });
+    const encoder = new TextEncoder();
+    const lines = job.tokens.slice(from, to).map((token) => ({bytes: encoder.encode(token + '\r\n'), echo: ''}));
+    program.send([...lines, {end: true, echo: ''}]);
     return program;
   }
 
@@ -105,6 +104,10 @@ export function setUpTable(elements) {
       return;
     }
     const {tokens} = parsed;
+    job = {tokens, counts: [], done: 0, fresh: [], drawPending: false, stopped: false,
+      startedAt: performance.now(), programs: []};
+    // The workers first: they load the program while the table is drawn.
+    for (const [from, to] of blocksOf(tokens.length)) job.programs.push(startWorker(from, to));
     const rows = document.createDocumentFragment();
     for (const token of tokens) {
       const row = document.createElement('tr');
@@ -119,9 +122,6 @@ export function setUpTable(elements) {
     countButton.disabled = true;
     stopButton.disabled = false;
     downloadButton.disabled = true;
-    job = {tokens, counts: [], done: 0, next: 0, fresh: [], drawPending: false, stopped: false,
-      startedAt: performance.now(), programs: []};
-    for (let i = 0; i < workerCount(tokens.length); i++) job.programs.push(startWorker());
   });
 
   stopButton.addEventListener('click', () => stop());

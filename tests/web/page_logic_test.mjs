@@ -11,24 +11,31 @@ import {describeStatus, endLine} from '../../web/run_status.js';
 import {fitTerminal, widestLine} from '../../web/terminal_fit.js';
 import {joinRows} from '../../web/terminal_text.js';
 
+// What the program receives, what the terminal shows at once and what the
+// program's thread writes when it reads each line, for typed chunks, with a
+// program that waits for a line after each chunk (the typing is echoed).
 function collect(actions, result) {
   for (const action of actions) {
-    if (action.kind === 'send') result.sent += String.fromCharCode(...action.bytes);
-    else if (action.kind === 'echo') result.echoed += action.text;
-    else result.other.push(action);
+    if (action.kind === 'send') {
+      result.sent += String.fromCharCode(...action.bytes);
+      result.echoed += action.echo;
+    } else if (action.kind === 'echo') {
+      result.echoed += action.text;
+    } else {
+      result.other.push(action);
+    }
   }
-  return actions.some((action) => action.kind === 'send');
+  return result;
 }
 
-// What the program receives and what the terminal shows for typed chunks,
-// with a program that reads again as soon as it has a line (as one that
-// counts at once does).
+const emptyResult = () => ({sent: '', echoed: '', other: []});
+
 function typeChunks(chunks, state = createLineDiscipline()) {
-  const result = {sent: '', echoed: '', other: [], state};
-  let sentLine = collect(startRead(state), result);
+  const result = emptyResult();
+  result.state = state;
   for (const chunk of chunks) {
-    sentLine = collect(takeTypedText(state, chunk), result) || sentLine;
-    while (sentLine) sentLine = collect(startRead(state), result);
+    collect(startRead(state, state.sent), result);
+    collect(takeTypedText(state, chunk), result);
   }
   return result;
 }
@@ -56,6 +63,7 @@ describe('line discipline', () => {
     ['Ctrl-D at a line start delivers nothing more', ['5\r', '\x04', '6\r'], '5\r\n', '5\r\n^D\r\n'],
     ['Ctrl-D within a line does nothing', ['2\x043\r'], '23\r\n', '23\r\n'],
     ['Ctrl-C ends everything typed after it', ['12\x0334\r'], '', '12^C'],
+    ['the rest of a chunk after Enter is typed ahead', ['1\r2\x7f3\r4'], '1\r\n3\r\n', '1\r\n3\r\n'],
   ];
   for (const [name, chunks, sent, echoed] of cases) {
     test(name, () => {
@@ -67,13 +75,13 @@ describe('line discipline', () => {
 
   test('Ctrl-D asks for the end of input, once', () => {
     const {other, state} = typeChunks(['\x04', '\x04']);
-    assert.deepEqual(other, [{kind: 'end-input'}]);
+    assert.deepEqual(other, [{kind: 'end-input', echo: ''}]);
     assert.equal(state.inputEnded, true);
   });
 
   test('Ctrl-C interrupts even after the input has ended', () => {
     const {other} = typeChunks(['\x04', '\x03']);
-    assert.deepEqual(other, [{kind: 'end-input'}, {kind: 'interrupt'}]);
+    assert.deepEqual(other, [{kind: 'end-input', echo: ''}, {kind: 'interrupt'}]);
   });
 
   test('non-ASCII is refused, named once a chunk, and neither echoed nor sent', () => {
@@ -96,81 +104,63 @@ describe('line discipline', () => {
 });
 
 describe('type-ahead', () => {
-  // A chunk typed while the program counts, then its reads one by one.
-  test('text typed ahead is echoed a line a read, each when the program reads it', () => {
+  test('lines typed while the program is busy go at once, each with its echo for the read', () => {
     const state = createLineDiscipline();
-    const typed = {sent: '', echoed: '', other: []};
-    collect(takeTypedText(state, '23\r163\r\n7'), typed);
-    assert.deepEqual(typed, {sent: '', echoed: '', other: []}, 'nothing before a read');
-    const reads = [];
-    for (let i = 0; i < 3; i++) {
-      const read = {sent: '', echoed: '', other: []};
-      collect(startRead(state), read);
-      reads.push([read.echoed, read.sent]);
-    }
-    assert.deepEqual(reads, [['23\r\n', '23\r\n'], ['163\r\n', '163\r\n'], ['7', '']]);
-    // The third read holds the 7 typed ahead; what is typed now joins it.
-    const rest = {sent: '', echoed: '', other: []};
-    collect(takeTypedText(state, '1\r'), rest);
+    const actions = takeTypedText(state, '23\r163\r\n7');
+    assert.deepEqual(actions.map((action) => [action.kind, action.echo]), [['send', '23\r\n'], ['send', '163\r\n']]);
+    assert.deepEqual(actions.map((action) => String.fromCharCode(...action.bytes)), ['23\r\n', '163\r\n']);
+    // The program reads the first line and asks again: the second is on its
+    // way, so nothing is shown yet.
+    assert.deepEqual(startRead(state, 1), []);
+    // It has both: the 7 typed ahead is shown, and the typing echoed from now on.
+    assert.deepEqual(startRead(state, 2), [{kind: 'echo', text: '7'}]);
+    const rest = collect(takeTypedText(state, '1\r'), emptyResult());
     assert.deepEqual([rest.echoed, rest.sent], ['1\r\n', '71\r\n']);
+    assert.deepEqual(startRead(state, 3), [], 'nothing typed ahead');
   });
 
-  test('editing keys typed ahead act at the read, on the line they were typed in', () => {
+  test('editing keys typed ahead act on the line they were typed in; its echo is the result', () => {
     const state = createLineDiscipline();
-    takeTypedText(state, '291\x7f\x7f3\r\x7f5\r');
-    const first = {sent: '', echoed: '', other: []};
-    collect(startRead(state), first);
-    assert.deepEqual([first.sent, first.echoed], ['23\r\n', '291\b \b\b \b3\r\n']);
-    const second = {sent: '', echoed: '', other: []};
-    collect(startRead(state), second);
-    assert.deepEqual([second.sent, second.echoed], ['5\r\n', '5\r\n'], 'a Backspace at a line start');
+    const result = collect(takeTypedText(state, '291\x7f\x7f3\r\x7f5\r2\x1a\r'), emptyResult());
+    assert.equal(result.sent, '23\r\n5\r\n2\x1a\r\n');
+    assert.equal(result.echoed, '23\r\n5\r\n2^Z\r\n');
   });
 
-  test('a CR LF split by a read is one line end', () => {
+  test('a CR LF split between a busy program and a waiting one is one line end', () => {
     const state = createLineDiscipline();
-    takeTypedText(state, '1\r');
-    const first = {sent: '', echoed: '', other: []};
-    collect(startRead(state), first);
-    takeTypedText(state, '\n2\r');
-    const second = {sent: '', echoed: '', other: []};
-    collect(startRead(state), second);
+    const first = collect(takeTypedText(state, '1\r'), emptyResult());
+    collect(startRead(state, 1), first);
+    const second = collect(takeTypedText(state, '\n2\r'), emptyResult());
     assert.deepEqual([first.sent, second.sent], ['1\r\n', '2\r\n']);
+    assert.equal(second.echoed, '2\r\n');
   });
 
-  test('Ctrl-C acts at once on text typed ahead, which nobody reads', () => {
+  test('Ctrl-C acts at once on text typed ahead', () => {
     const state = createLineDiscipline();
-    const result = {sent: '', echoed: '', other: []};
-    collect(takeTypedText(state, '23\r5\x03'), result);
-    assert.deepEqual(result, {sent: '', echoed: '^C', other: [{kind: 'interrupt'}]});
-    assert.equal(state.pending, '');
+    const actions = takeTypedText(state, '5\x03');
+    assert.deepEqual(actions, [{kind: 'echo', text: '^C'}, {kind: 'interrupt'}]);
   });
 
-  test('Ctrl-D typed ahead ends the input when it is read, at a line start', () => {
+  test('Ctrl-D typed ahead at a line start ends the input there, echoed when it is read', () => {
     const state = createLineDiscipline();
-    takeTypedText(state, '5\r\x04');
-    const reads = [0, 1].map(() => {
-      const read = {sent: '', echoed: '', other: []};
-      collect(startRead(state), read);
-      return read;
-    });
-    assert.equal(reads[0].sent, '5\r\n');
-    assert.deepEqual(reads[1], {sent: '', echoed: '^D\r\n', other: [{kind: 'end-input'}]});
-    assert.deepEqual(startRead(state), [], 'no read after the end');
+    const actions = takeTypedText(state, '5\r\x04' + '6\r');
+    assert.deepEqual(actions.map((action) => [action.kind, action.echo]), [['send', '5\r\n'], ['end-input', '^D\r\n']]);
+    assert.deepEqual(startRead(state, 2), [], 'no read after the end');
   });
 
-  test('non-ASCII is refused when it is typed, not when it is read', () => {
+  test('non-ASCII is refused when it is typed, busy or not', () => {
     const state = createLineDiscipline();
     assert.deepEqual(takeTypedText(state, '2３3'), [{kind: 'refuse', text: '３'}]);
-    const read = {sent: '', echoed: '', other: []};
-    collect(startRead(state), read);
-    assert.equal(read.echoed, '23');
+    assert.deepEqual(startRead(state, 0), [{kind: 'echo', text: '23'}]);
   });
 
-  test('a pasted batch of 1,000 lines is read whole, in order', () => {
+  test('a pasted batch of 1,000 lines goes whole, in order, each line its own echo', () => {
     const lines = Array.from({length: 1000}, (_, index) => String(2147483647 - index));
-    const result = typeChunks([lines.join('\r\n') + '\r\n']);
-    assert.equal(result.sent, lines.map((line) => line + '\r\n').join(''));
-    assert.equal(result.echoed, result.sent);
+    const state = createLineDiscipline();
+    const actions = takeTypedText(state, lines.join('\r\n') + '\r\n');
+    assert.equal(actions.length, 1000);
+    assert.deepEqual(actions.map((action) => action.echo), lines.map((line) => line + '\r\n'));
+    assert.equal(state.sent, 1000);
   });
 });
 

@@ -158,7 +158,7 @@ describe('keyboard only', () => {
       reached.push(now.id);
     }
     assert.deepEqual(reached, ['key-enter', 'key-interrupt', 'key-end', 'copy-all', 'screen-reader',
-      'table-input', 'table-count']);
+      'table-input', 'table-count', 'table-scroll']);
     // Shift-Tab from the first control comes back into the terminal, which
     // still takes typing; Tab typed no blank into the line.
     for (let i = 0; i < 12 && (await focused()).id !== 'key-enter'; i++) await page.keyboard.press('Shift+Tab');
