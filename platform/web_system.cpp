@@ -8,10 +8,14 @@
 
 // Resolves with up to `size` bytes of typed input, or 0 once the input has
 // ended. The only asynchronous import: ASYNCIFY unwinds and rewinds the calls
-// that lead here, and nothing else is instrumented.
+// that lead here, and nothing else is instrumented. Every read goes through
+// it, even when its line is already there: the rewind enters the program's
+// functions anew, which is when V8 puts its optimized code in place of the
+// baseline code (a function entered once would keep the slow code; a table
+// of 3,000 D took 1.5 times as long with a synchronous path for that case).
 EM_JS(int, web_read_input, (unsigned char* bytes, int size), {
     return Asyncify.handleAsync(async function() {
-        const chunk = await self.classnoTakeInput(size);
+        const chunk = await classnoTakeInput(size);
         HEAPU8.set(chunk, bytes);
         return chunk.length;
     });
@@ -20,7 +24,7 @@ EM_JS(int, web_read_input, (unsigned char* bytes, int size), {
 // The worker copies the bytes into the batch it posts to the page
 // (web/classno_worker.js); the program's buffer is reused at once.
 EM_JS(int, web_post_output, (int handle, const unsigned char* bytes, int size), {
-    self.classnoWrite(handle, HEAPU8, bytes, size);
+    classnoWrite(handle, HEAPU8, bytes, size);
     return size;
 });
 
@@ -43,16 +47,8 @@ EM_JS(void, web_record_interrupt_status, (int status), {
     self.postMessage({kind: 'interrupt-status', status: status});
 });
 
-// Up to `size` bytes of input already typed, or -1 when the program has to
-// wait for them (a plain import, outside ASYNCIFY: nothing is unwound).
-EM_JS(int, web_take_typed_input, (unsigned char* bytes, int size), {
-    return self.classnoTakeTypedInput(HEAPU8, bytes, size);
-});
-
 long sys_read(int handle, unsigned char* bytes, std::size_t size) {
     if (handle != 0) return -1;
-    const int typed = web_take_typed_input(bytes, static_cast<int>(size));
-    if (typed >= 0) return typed;
     return web_read_input(bytes, static_cast<int>(size));
 }
 

@@ -48,7 +48,9 @@ function postOutput(reading) {
 }
 
 // `size` bytes at `at` in `heap` (the program's memory, or an echo's bytes).
-self.classnoWrite = function(handle, heap, at, size) {
+// A global function, called by name: a property of `self` would be looked up
+// through the browser's bindings at every byte.
+function classnoWrite(handle, heap, at, size) {
   let last = outputRuns[outputRuns.length - 1];
   if (last === undefined || last.handle !== handle) {
     last = {handle, bytes: new Uint8Array(Math.max(256, size)), length: 0};
@@ -58,7 +60,7 @@ self.classnoWrite = function(handle, heap, at, size) {
   unposted += size;
   const lineEnd = size === 1 ? heap[at] === 0x0a : heap.subarray(at, at + size).includes(0x0a);
   if ((lineEnd || unposted >= batchBytes) && performance.now() - lastPost >= frameMilliseconds) postOutput(false);
-};
+}
 
 function asciiBytes(text) {
   const bytes = new Uint8Array(text.length);
@@ -73,7 +75,7 @@ function takeTypedBytes(size) {
   if (item === undefined) return new Uint8Array(0);  // input has ended
   if (item.echo) {
     const echo = asciiBytes(item.echo);
-    self.classnoWrite(1, echo, 0, echo.length);
+    classnoWrite(1, echo, 0, echo.length);
     item.echo = '';
   }
   if (item.end) {
@@ -87,21 +89,11 @@ function takeTypedBytes(size) {
   return part;
 }
 
-// A read that finds its line already here is served at once, without
-// unwinding the program's stack (web_take_typed_input); -1 sends it on to
-// the waiting read.
-self.classnoTakeTypedInput = function(heap, at, size) {
-  if (typed.length === 0 && !inputEnded) return -1;
-  const chunk = takeTypedBytes(size);
-  heap.set(chunk, at);
-  return chunk.length;
-};
-
-self.classnoTakeInput = function(size) {
+function classnoTakeInput(size) {
   if (typed.length > 0 || inputEnded) return Promise.resolve(takeTypedBytes(size));
   postOutput(true);
   return new Promise((resolve) => { waitingRead = {size, resolve}; });
-};
+}
 
 // What the page sends: a batch of lines typed ahead comes in one message.
 self.onmessage = (event) => {
