@@ -15,6 +15,8 @@ export function parseTableInput(text) {
   return {tokens};
 }
 
+const drawInterval = 200;  // milliseconds
+
 // A result line ends in " = " and the count's digits.
 const resultLine = / = (\d+)$/;
 
@@ -51,9 +53,11 @@ export function setUpTable(elements) {
     job.counts[index] = count;
     job.done++;
     job.fresh.push(index);
+    // Drawn five times a second at most: the page's thread stays free for the
+    // terminal even with a table of many thousand rows.
     if (!job.drawPending) {
       job.drawPending = true;
-      requestAnimationFrame(showCounts);
+      setTimeout(() => requestAnimationFrame(showCounts), drawInterval);
     }
   }
 
