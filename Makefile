@@ -175,7 +175,7 @@ test-web: web
 .PHONY: bench-web-page
 bench-web-page: web build
 	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
-	WEB_SITE=$(WEB_SITE) node tests/web/page_speed.mjs
+	WEB_SITE=$(WEB_SITE) node tests/web/page_against_native.mjs
 
 # The count's speed in WebAssembly (under node, the engine of Chromium)
 # against the native build, in one run.
