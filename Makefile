@@ -137,44 +137,56 @@ package-windows:
 
 # The web page: the program built with emscripten beside the page around it
 # (web/), a static site in $(WEB_SITE). `make serve-web` serves it on
-# 127.0.0.1; `make test-web` drives it in the system's Chromium.
-.PHONY: web serve-web test-web
+# 127.0.0.1; `make test-web` drives it in the system's Chromium and Firefox ESR.
+.PHONY: web serve-web test-web bench-page
 WEB_DIR ?= build-web
 WEB_SITE = $(WEB_DIR)/site
 WEB_PORT ?= 8000
-WEB_PAGE_FILES = web/index.html web/classno_page.css web/classno_page.js web/classno_worker.js \
+WEB_PAGE_FILES = web/index.html web/page.css web/icon.svg web/classno_page.js web/classno_worker.js \
   web/line_discipline.js web/output_decoder.js web/program_run.js web/results_table.js \
   web/run_status.js web/terminal_fit.js web/terminal_text.js
 XTERM_DIR = web/node_modules/@xterm/xterm
 # emscripten's JavaScript optimizer needs Debian's acorn, found through NODE_PATH.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 web:
-	sh cmake/need_packages.sh emscripten:emcc node-acorn nodejs:node npm:npm cmake:cmake
+	sh cmake/need_packages.sh emscripten:emcc node-acorn nodejs:node npm:npm cmake:cmake \
+	  fonts-noto-cjk python3-fonttools python3-brotli
 	cd web && npm ci --no-audit --no-fund
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_DIR)/cmake -DCMAKE_BUILD_TYPE=Release -DCLASSNO_TESTS=OFF
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR)/cmake -j $(JOBS)
 	rm -rf $(WEB_SITE) && mkdir -p $(WEB_SITE)/xterm
 	cp $(WEB_PAGE_FILES) $(WEB_DIR)/cmake/classno.js $(WEB_DIR)/cmake/classno.wasm $(WEB_SITE)/
 	cp $(XTERM_DIR)/lib/xterm.mjs $(XTERM_DIR)/css/xterm.css $(XTERM_DIR)/LICENSE $(WEB_SITE)/xterm/
+	@# The page's Japanese font, cut down by Debian's fonttools (so Debian's python3).
+	/usr/bin/python3 web/subset_font.py --source calc/run_calculator.cpp --out $(WEB_SITE)/fonts
 
 serve-web:
 	@test -f $(WEB_SITE)/index.html || { echo "no page in $(WEB_SITE): run make web first" >&2; exit 1; }
 	python3 web/serve.py --directory $(WEB_SITE) --port $(WEB_PORT)
 
 # The page's logic under node's test runner, then the page in headless
-# Chromium (Debian's; playwright-core downloads no browser).
+# Chromium and Firefox ESR (Debian's, both driven by puppeteer-core, which
+# downloads no browser), each test once in each; WEB_ENGINES=firefox (or
+# chromium) runs one of them.
 test-web: web
-	sh cmake/need_packages.sh chromium fonts-ipafont-gothic python3:python3
-	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
+	sh cmake/need_packages.sh chromium firefox-esr fonts-ipafont-gothic python3:python3
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 	node --test tests/web/page_logic_test.mjs
 	WEB_SITE=$(WEB_SITE) WEB_DIR=$(WEB_DIR) node --test --test-concurrency=1 tests/web/browser_test.mjs \
-	  tests/web/page_use_test.mjs
+	  tests/web/site_test.mjs tests/web/page_use_test.mjs
 
-# The page's own speed against the native program (a pasted batch on the
-# terminal, a table of results), in headless Chromium.
+# The page's speed in each engine (first prompt, a pasted batch), printed.
+bench-page: web
+	sh cmake/need_packages.sh chromium firefox-esr fonts-ipafont-gothic python3:python3
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+	WEB_SITE=$(WEB_SITE) node tests/web/page_speed.mjs
+
+# The page's own speed against the native program in each engine (a pasted
+# batch on the terminal, a table of results), printed.
 .PHONY: bench-web-page
 bench-web-page: web build
-	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
+	sh cmake/need_packages.sh chromium firefox-esr fonts-ipafont-gothic python3:python3
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 	WEB_SITE=$(WEB_SITE) node tests/web/page_against_native.mjs
 
 # The count's speed in WebAssembly (under node, the engine of Chromium)

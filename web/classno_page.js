@@ -3,7 +3,7 @@
 // table of results beside it.
 import {Terminal} from './xterm/xterm.mjs';
 
-import {createLineDiscipline, startRead, takeTypedText} from './line_discipline.js';
+import {createLineDiscipline, shownLine, startRead, takeTypedText} from './line_discipline.js';
 import {startProgram} from './program_run.js';
 import {setUpTable} from './results_table.js';
 import {describeStatus, endLine} from './run_status.js';
@@ -73,7 +73,13 @@ function startRun() {
 function showTerminal() {
   terminalBox.scrollIntoView({block: 'nearest'});
 }
-terminalBox.addEventListener('focusin', showTerminal);
+// The terminal takes the keyboard in its input alone: Firefox would stop
+// Tab at its scrolling area on the way.
+terminalBox.querySelector('.xterm-viewport')?.setAttribute('tabindex', '-1');
+terminalBox.addEventListener('focusin', (event) => {
+  if (event.target !== terminal.textarea) terminal.focus();
+  showTerminal();
+});
 
 function endRun(endedRun, status, words) {
   if (endedRun.ended) return;
@@ -117,6 +123,10 @@ function carryOut(actions) {
 }
 
 function typeText(data) {
+  if (heldTyping !== null) {
+    heldTyping.push(data);
+    return;
+  }
   if (run.ended) {
     if (data === '\r') startRun();  // Enter; text pasted after the end is dropped
     return;
@@ -210,7 +220,29 @@ function fitToWindow() {
   const height = viewportHeight - padding - 64;  // the on-screen keys stay in view
   const size = fitTerminal(width, height, cell.width, cell.height);
   if (terminal.options.fontSize !== size.fontSize) terminal.options.fontSize = size.fontSize;
-  if (terminal.cols !== size.columns || terminal.rows !== size.rows) terminal.resize(size.columns, size.rows);
+  if (terminal.cols !== size.columns || terminal.rows !== size.rows) resizeTerminal(size.columns, size.rows);
+}
+
+// A change of width with a line being typed: the line is taken off the
+// screen first (Backspace crosses the edges of its rows, as the echo does),
+// the terminal reflows the rest, and the line is written again after its
+// prompt, so that the screen shows exactly the line that Enter will send.
+// Typing meanwhile waits.
+let heldTyping = null;
+function resizeTerminal(columns, rows) {
+  const text = run === null || run.ended ? '' : shownLine(run.discipline);
+  if (text === '' || heldTyping !== null) {
+    terminal.resize(columns, rows);
+    return;
+  }
+  heldTyping = [];
+  terminal.write('\b'.repeat(text.length) + '\x1b[J', () => {
+    terminal.resize(columns, rows);
+    terminal.write(text);
+    const held = heldTyping;
+    heldTyping = null;
+    for (const data of held) typeText(data);
+  });
 }
 
 // A turned phone, a resized window, an on-screen keyboard that comes or goes.

@@ -130,6 +130,12 @@ export function takeTypedText(state, text) {
   return actions;
 }
 
+// The line as it stands on the screen while it is echoed, '' while it is
+// typed ahead unseen.
+export function shownLine(state) {
+  return state.reading ? shown(state.line) : '';
+}
+
 // The program waits for a line and has taken `received` of the lines sent.
 // Once it has them all, the line typed ahead so far is shown and the typing
 // is echoed from now on; otherwise a line is still on its way to it.

@@ -16,6 +16,9 @@ export function parseTableInput(text) {
 }
 
 const drawInterval = 200;  // milliseconds
+// The rows drawn on the page at most: a longer table is whole in its CSV, and
+// the page's thread stays free for the terminal.
+export const shownRows = 5000;
 
 // A result line ends in " = " and the count's digits.
 const resultLine = / = (\d+)$/;
@@ -42,10 +45,13 @@ export function setUpTable(elements) {
 
   function showCounts() {
     job.drawPending = false;
-    for (const index of job.fresh) body.rows[index].cells[1].textContent = String(job.counts[index]);
+    for (const index of job.fresh) {
+      if (index < shownRows) body.rows[index].cells[1].textContent = String(job.counts[index]);
+    }
     job.fresh = [];
     progress.value = job.done;
-    if (job.done === job.tokens.length) finish(`Counted ${job.tokens.length} D.`);
+    const more = job.tokens.length > shownRows ? ` (the first ${shownRows} shown; the CSV has them all)` : '';
+    if (job.done === job.tokens.length) finish(`Counted ${job.tokens.length} D${more}.`);
     else if (!job.stopped) status.textContent = `Counting: ${job.done} of ${job.tokens.length}.`;
   }
 
@@ -113,7 +119,7 @@ export function setUpTable(elements) {
     // The workers first: they load the program while the table is drawn.
     for (const [from, to] of blocksOf(tokens.length)) job.programs.push(startWorker(from, to));
     const rows = document.createDocumentFragment();
-    for (const token of tokens) {
+    for (const token of tokens.slice(0, shownRows)) {
       const row = document.createElement('tr');
       row.append(document.createElement('td'), document.createElement('td'));
       row.cells[0].textContent = token;

@@ -1,16 +1,19 @@
-// The web page in headless Chromium (the system's, driven by playwright-core):
-// the dialogue typed into the terminal and read back from the page's DOM.
-// Needs the site built by `make web` (WEB_SITE) and `chromium` installed.
+// The web page in headless Chromium and Firefox (the system's, driven by
+// puppeteer-core through browsers.mjs): the dialogue typed into the terminal
+// and read back from the page's DOM, every test once in each engine.
+// Needs the site built by `make web` (WEB_SITE).
 import assert from 'node:assert/strict';
-import {execFileSync, spawn} from 'node:child_process';
-import {existsSync, mkdirSync} from 'node:fs';
+import {execFileSync} from 'node:child_process';
+import {cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import path from 'node:path';
-import {after, before, describe, test} from 'node:test';
-import {fileURLToPath} from 'node:url';
+import {after, before} from 'node:test';
 
-import {chromium} from 'playwright-core';
+import {
+  clickAt, eachEngine, insertText, isShown, launchBrowser, openPage as openBrowserPage, paste as pasteInto, pause,
+  pressKey, repository, serveSite, textOf,
+} from './browsers.mjs';
 
-const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = path.resolve(repository, process.env.WEB_SITE ?? 'build-web/site');
 const outputDir = path.resolve(repository, process.env.WEB_DIR ?? 'build-web');
 const nativeProgram = path.join(repository, 'build/classno');
@@ -21,87 +24,57 @@ const stampPattern =
 const interruptedLine = '[ended with status 1: interrupted]';
 const finishedLine = '[ended with status 0: finished]';
 
-function findChromium() {
-  if (existsSync('/usr/lib/chromium/chromium')) return '/usr/lib/chromium/chromium';
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).trim();
-    } catch {
-      // not this name
-    }
-  }
-  throw new Error('no chromium: install it with apt-get install chromium');
-}
-
-// The same server as `make serve-web`, on a free port.
-function startServer() {
-  const server = spawn('python3', [path.join(repository, 'web/serve.py'), '--port', '0', '--directory', site, '--quiet'],
-      {stdio: ['ignore', 'pipe', 'inherit']});
-  return new Promise((resolve, reject) => {
-    let printed = '';
-    server.stdout.on('data', (chunk) => {
-      printed += chunk;
-      const address = printed.match(/http:\/\/127\.0\.0\.1:\d+\//);
-      if (address) resolve({server, address: address[0]});
-    });
-    server.on('exit', (code) => reject(new Error(`server ended with ${code}`)));
-  });
-}
-
-let server;
 let address;
-let browser;
+let stopServer;
 
 before(async () => {
   assert.ok(existsSync(path.join(site, 'index.html')), `no page in ${site}: run make web`);
-  ({server, address} = await startServer());
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await chromium.launch({executablePath: findChromium(), args});
+  ({address, stop: stopServer} = await serveSite(site));
 });
 
-after(async () => {
-  await browser?.close();
-  server?.kill();
-});
+after(() => stopServer?.());
 
 // The terminal's visible rows, as the DOM renderer holds them.
-async function screenLines(page) {
-  const rows = await page.$$eval('.xterm-rows > div', (divs) => divs.map((div) => div.textContent));
-  const lines = rows.map((row) => row.replace(/\u00a0/g, ' ').trimEnd());
+function rowsText() {
+  return [...document.querySelectorAll('.xterm-rows > div')].map((div) => div.textContent).join('\n');
+}
+
+function linesOf(text) {
+  const lines = text.split('\n').map((row) => row.replace(/\u00a0/g, ' ').trimEnd());
   while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
   return lines;
 }
 
+async function screenLines(page) {
+  return linesOf(await page.evaluate(rowsText));
+}
+
+// Waits in the page for each change of the screen: while the page is busy
+// writing, Chromium answers a poll from outside only when it is done.
 async function waitForScreen(page, isReady, what) {
   const deadline = Date.now() + 20000;
-  let lines = [];
-  while (Date.now() < deadline) {
-    lines = await screenLines(page);
-    if (isReady(lines)) return lines;
-    await page.waitForTimeout(20);
+  let text = null;
+  while (text === null || !isReady(linesOf(text))) {
+    const left = deadline - Date.now();
+    if (left <= 0) assert.fail(`timed out waiting for ${what}; the screen holds:\n${linesOf(text ?? '').join('\n')}`);
+    const changed = await page.waitForFunction((previous) => {
+      const now = [...document.querySelectorAll('.xterm-rows > div')].map((div) => div.textContent).join('\n');
+      return now !== previous && now;
+    }, {polling: 20, timeout: left}, text).catch(() => null);
+    if (changed !== null) text = await changed.jsonValue();
   }
-  assert.fail(`timed out waiting for ${what}; the screen holds:\n${lines.join('\n')}`);
+  return linesOf(text);
 }
 
 const lastLine = (lines) => lines[lines.length - 1] ?? '';
 const atPrompt = (lines) => lastLine(lines) === 'input D =';
 
-// A page with the first prompt on the screen, in a context of its own.
-async function openPage(t, contextOptions = {}, prepare = async () => {}) {
-  const context = await browser.newContext({viewport: {width: 900, height: 760}, ...contextOptions});
-  t.after(() => context.close());
-  await prepare(context);
-  const page = await context.newPage();
-  const pageErrors = [];
-  page.on('pageerror', (error) => pageErrors.push(error.message));
-  page.on('requestfailed', (request) => pageErrors.push(`${request.url()} failed`));
-  page.on('response', (response) => {
-    if (response.status() >= 400) pageErrors.push(`${response.url()}: ${response.status()}`);
-  });
-  t.after(() => assert.deepEqual(pageErrors, [], 'errors in the page or its requests'));
-  await page.goto(address);
+// A page with the first prompt on the screen, in a context of its own of the
+// session's browser (or `browser`), at the site's address (or `url`); no error
+// in the page or its requests by the end of the test.
+async function openPage(t, session, {browser = session.browser, url = address, ...options} = {}) {
+  const page = await openBrowserPage(t, browser, url, options);
+  t.after(() => assert.deepEqual(page.problems, [], 'errors in the page or its requests'));
   await waitForScreen(page, atPrompt, 'the first prompt');
   return page;
 }
@@ -128,19 +101,14 @@ function countIn(lines) {
   return result === undefined ? undefined : Number(result.slice('類数 = '.length));
 }
 
+// A real paste event on xterm's input, so that its own handling of pasted
+// line ends applies.
 async function paste(page, text) {
-  // A real paste event on xterm's input, so that its own handling of pasted
-  // line ends applies.
-  await page.evaluate((text) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', text);
-    document.querySelector('.xterm-helper-textarea')
-        .dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
-  }, text);
+  await pasteInto(page, '.xterm-helper-textarea', text);
 }
 
 async function statusText(page) {
-  return page.textContent('#status');
+  return textOf(page, '#status');
 }
 
 async function expectEnd(page, endLine, status) {
@@ -151,13 +119,13 @@ async function expectEnd(page, endLine, status) {
 
 // Nothing more appears: the screen is the same a while later.
 async function expectNothingMore(page, lines) {
-  await page.waitForTimeout(400);
+  await pause(400);
   assert.deepEqual(await screenLines(page), lines);
 }
 
-describe('the dialogue', () => {
-  test('the banner, 23 and its count 3, with two stamps; a screenshot', async (t) => {
-    const page = await openPage(t);
+eachEngine('the dialogue', (session) => {
+  session.test('the banner, 23 and its count 3, with two stamps; a screenshot', async (t) => {
+    const page = await openPage(t, session);
     const start = await screenLines(page);
     assert.deepEqual(start, [banner, '', 'input D =']);
     const answer = await typeLine(page, '23');
@@ -177,14 +145,14 @@ describe('the dialogue', () => {
     [99999999, 10464], [1610634744, 31248], [1610634747, 5336], [1999999999, 28760],
     [2147483643, 6942], [2147483647, 19865], [4294967301, 1], [99999999999, 25265],
   ];
-  test('a table of D against the native counts', async (t) => {
-    const page = await openPage(t);
+  session.test('a table of D against the native counts', async (t) => {
+    const page = await openPage(t, session);
     for (const [d, count] of nativeCounts) {
       assert.equal(countIn(await typeLine(page, String(d))), count, `D = ${d}`);
     }
   });
 
-  test('100 random D near 2^31 against build/classno', async (t) => {
+  session.test('100 random D near 2^31 against build/classno', async (t) => {
     if (!existsSync(nativeProgram)) {
       t.skip('no native build in build/ (make build)');
       return;
@@ -194,15 +162,15 @@ describe('the dialogue', () => {
     const native = execFileSync(nativeProgram, {input, encoding: 'latin1'});
     const expected = [...native.matchAll(/ = (\d+)\r\n/g)].map((match) => Number(match[1]));
     assert.equal(expected.length, values.length);
-    const page = await openPage(t);
+    const page = await openPage(t, session);
     for (const [index, d] of values.entries()) {
       await paste(page, `${d}\n`);
       assert.equal(countIn(await answerTo(page, String(d))), expected[index], `D = ${d}`);
     }
   });
 
-  test('a token that is not a number is dropped and the prompt comes again', async (t) => {
-    const page = await openPage(t);
+  session.test('a token that is not a number is dropped and the prompt comes again', async (t) => {
+    const page = await openPage(t, session);
     const answer = await typeLine(page, 'abc');
     assert.deepEqual(answer, ['input D = abc', banner, '', 'input D =']);
     assert.equal(countIn(await typeLine(page, '12abc')), 2);
@@ -213,8 +181,8 @@ describe('the dialogue', () => {
     assert.equal(countIn(await typeLine(page, '163')), 1);
   });
 
-  test('a negative D: two sqrt: DOMAIN error lines, the count 0, then status 0', async (t) => {
-    const page = await openPage(t);
+  session.test('a negative D: two sqrt: DOMAIN error lines, the count 0, then status 0', async (t) => {
+    const page = await openPage(t, session);
     await page.keyboard.type('-5');
     await page.keyboard.press('Enter');
     const lines = await expectEnd(page, finishedLine, 0);
@@ -227,16 +195,16 @@ describe('the dialogue', () => {
     assert.match(await statusText(page), /^Ended with status 0: finished\./);
   });
 
-  test('0 ends the run with status 0', async (t) => {
-    const page = await openPage(t);
+  session.test('0 ends the run with status 0', async (t) => {
+    const page = await openPage(t, session);
     await page.keyboard.type('0');
     await page.keyboard.press('Enter');
     const lines = await expectEnd(page, finishedLine, 0);
     assert.deepEqual(lines, [banner, '', 'input D = 0', finishedLine]);
   });
 
-  test('Backspace takes back the last typed character', async (t) => {
-    const page = await openPage(t);
+  session.test('Backspace takes back the last typed character', async (t) => {
+    const page = await openPage(t, session);
     await page.keyboard.type('291');
     await page.keyboard.press('Backspace');
     await page.keyboard.press('Backspace');
@@ -248,30 +216,30 @@ describe('the dialogue', () => {
     assert.equal(countIn(await typeLine(page, '7')), 1);
   });
 
-  test('a typed character that is not ASCII is refused visibly and not delivered', async (t) => {
-    const page = await openPage(t);
+  session.test('a typed character that is not ASCII is refused visibly and not delivered', async (t) => {
+    const page = await openPage(t, session);
     await page.keyboard.type('2');
-    await page.keyboard.insertText('３');
-    assert.match(await page.textContent('#notice'), /Refused: "３"/);
+    await insertText(page, '３');
+    assert.match(await textOf(page, '#notice'), /Refused: "３"/);
     await page.keyboard.type('3');
     await page.keyboard.press('Enter');
     assert.equal(countIn(await answerTo(page, '23')), 3);
   });
 
-  test('in screen-reader mode the dialogue is in the accessibility tree', async (t) => {
-    const page = await openPage(t);
-    await page.check('#screen-reader');
+  session.test('in screen-reader mode the dialogue is in the accessibility tree', async (t) => {
+    const page = await openPage(t, session);
+    await clickAt(page, '#screen-reader');
     await typeLine(page, '23');
     await page.waitForFunction(() => {
       const tree = document.querySelector('.xterm-accessibility-tree');
       return tree !== null && tree.textContent.includes('類数 = 3');
     });
-    const tree = await page.textContent('.xterm-accessibility-tree');
+    const tree = await textOf(page, '.xterm-accessibility-tree');
     assert.ok(tree.includes('虚二次体の類数計算 V6.66 ( by T.Brovil )'), tree);
   });
 
-  test('pasted lines are taken as if typed, each echoed when the program reads it', async (t) => {
-    const page = await openPage(t);
+  session.test('pasted lines are taken as if typed, each echoed when the program reads it', async (t) => {
+    const page = await openPage(t, session);
     const lines = Array.from({length: 199}, (_, index) => String(index + 1));
     await paste(page, lines.join('\r\n') + '\r\n0\r\n');
     const screen = await expectEnd(page, finishedLine, 0);
@@ -284,40 +252,43 @@ describe('the dialogue', () => {
   });
 });
 
-describe('the end of a run', () => {
-  test('Ctrl-C at the prompt ends the run with status 1 and nothing more', async (t) => {
-    const page = await openPage(t);
-    await page.keyboard.press('Control+C');
+eachEngine('the end of a run', (session) => {
+  session.test('Ctrl-C at the prompt ends the run with status 1 and nothing more', async (t) => {
+    const page = await openPage(t, session);
+    await pressKey(page, 'Control+C');
     const lines = await expectEnd(page, interruptedLine, 1);
     assert.deepEqual(lines, [banner, '', 'input D = ^C', interruptedLine]);
     assert.match(await statusText(page), /^Ended with status 1: interrupted\./);
     await expectNothingMore(page, lines);
   });
 
-  test('Ctrl-C in a half-typed number ends the run with status 1', async (t) => {
-    const page = await openPage(t);
+  session.test('Ctrl-C in a half-typed number ends the run with status 1', async (t) => {
+    const page = await openPage(t, session);
     await page.keyboard.type('12345');
-    await page.keyboard.press('Control+C');
+    await pressKey(page, 'Control+C');
     const lines = await expectEnd(page, interruptedLine, 1);
     assert.deepEqual(lines, [banner, '', 'input D = 12345^C', interruptedLine]);
     await expectNothingMore(page, lines);
   });
 
-  test('Ctrl-C while a long input is being counted ends it at once', async (t) => {
-    const page = await openPage(t);
+  session.test('Ctrl-C while a long input is being counted ends it at once', async (t) => {
+    const page = await openPage(t, session);
     const values = Array.from({length: 3000}, (_, index) => String(2147483647 - index));
     // Ended by its 0, the run would end with status 0.
     await paste(page, values.join('\r') + '\r0\r');
-    await waitForScreen(page, (lines) => lines.some((line) => line.startsWith('類数 = ')), 'a first count');
-    await page.keyboard.press('Control+C');
+    // The first stamp: the counting has begun. (Chromium may draw no further
+    // frame until the run ends while the page takes the output a byte a
+    // message.)
+    await waitForScreen(page, (lines) => lines.some((line) => stampPattern.test(line)), 'a first stamp');
+    await pressKey(page, 'Control+C');
     const lines = await expectEnd(page, interruptedLine, 1);
     await expectNothingMore(page, lines);
   });
 
-  test('Ctrl-Z and Enter, or Ctrl-D alone, at the start of a line ends the input: status 0', async (t) => {
+  session.test('Ctrl-Z and Enter, or Ctrl-D alone, at the start of a line ends the input: status 0', async (t) => {
     for (const [keys, echo] of [[['Control+Z', 'Enter'], '^Z'], [['Control+D'], '^D']]) {
-      const page = await openPage(t);
-      for (const key of keys) await page.keyboard.press(key);
+      const page = await openPage(t, session);
+      for (const key of keys) await pressKey(page, key);
       const lines = await expectEnd(page, finishedLine, 0);
       assert.deepEqual(lines, [banner, '', `input D = ${echo}`, finishedLine], keys.join(' '));
       // The Enter belonged to the line: no new run starts.
@@ -325,12 +296,12 @@ describe('the end of a run', () => {
     }
   });
 
-  test('Ctrl-Z within a line ends the input after its number; Ctrl-D there does nothing', async (t) => {
-    const page = await openPage(t);
+  session.test('Ctrl-Z within a line ends the input after its number; Ctrl-D there does nothing', async (t) => {
+    const page = await openPage(t, session);
     await page.keyboard.type('2');
-    await page.keyboard.press('Control+D');
+    await pressKey(page, 'Control+D');
     await page.keyboard.type('3');
-    await page.keyboard.press('Control+Z');
+    await pressKey(page, 'Control+Z');
     // Nothing happens before Enter.
     await expectNothingMore(page, [banner, '', 'input D = 23^Z']);
     await page.keyboard.press('Enter');
@@ -339,19 +310,19 @@ describe('the end of a run', () => {
     assert.equal(lines[2], 'input D = 23^Z');
   });
 
-  test('Enter or the button starts a new run on a fresh screen', async (t) => {
-    const page = await openPage(t);
-    await page.keyboard.press('Control+C');
+  session.test('Enter or the button starts a new run on a fresh screen', async (t) => {
+    const page = await openPage(t, session);
+    await pressKey(page, 'Control+C');
     await expectEnd(page, interruptedLine, 1);
-    assert.equal(await page.isVisible('#restart'), true);
+    assert.equal(await isShown(page, '#restart'), true);
     await page.keyboard.press('Enter');
     await waitForScreen(page, (lines) => lines.length === 3 && atPrompt(lines), 'a new first prompt');
     assert.match(await statusText(page), /^Running/);
-    assert.equal(await page.isVisible('#restart'), false);
+    assert.equal(await isShown(page, '#restart'), false);
     assert.equal(countIn(await typeLine(page, '23')), 3);
     await typeLine(page, '0');
     await expectEnd(page, finishedLine, 0);
-    await page.click('#restart');
+    await clickAt(page, '#restart');
     await waitForScreen(page, (lines) => lines.length === 3 && atPrompt(lines), 'a new first prompt');
     await page.keyboard.type('163');  // the button gives the terminal its focus back
     await page.keyboard.press('Enter');
@@ -359,25 +330,42 @@ describe('the end of a run', () => {
   });
 });
 
-describe('the time stamps', () => {
-  // The worker's clock stands still at `instant`: its script is served with a
-  // Date of its own in front (page.clock does not reach workers).
+eachEngine('the time stamps', (session) => {
+  // The browser's time zone is its TZ, as a user's machine sets it: a browser
+  // of its own for each zone. The worker's clock stands still at an instant
+  // in a copy of the site whose worker script has a Date of its own in front
+  // (neither engine's clock emulation reaches workers).
+  let copy;
+  let copyAddress;
+  let stopCopy;
+  before(async () => {
+    copy = mkdtempSync(path.join(tmpdir(), 'classno-site-'));
+    cpSync(site, copy, {recursive: true});
+    ({address: copyAddress, stop: stopCopy} = await serveSite(copy));
+  });
+  after(() => {
+    stopCopy?.();
+    rmSync(copy, {recursive: true, force: true});
+  });
+
   function fixClock(instant) {
-    return async (context) => {
-      await context.route('**/classno_worker.js', async (route) => {
-        const response = await route.fetch();
-        const fixedDate = `(() => {
-          const SystemDate = Date;
-          const fixed = ${instant.getTime()};
-          class FixedDate extends SystemDate {
-            constructor(...values) { if (values.length === 0) super(fixed); else super(...values); }
-            static now() { return fixed; }
-          }
-          self.Date = FixedDate;
-        })();\n`;
-        await route.fulfill({response, body: fixedDate + await response.text()});
-      });
-    };
+    const fixedDate = `(() => {
+      const SystemDate = Date;
+      const fixed = ${instant.getTime()};
+      class FixedDate extends SystemDate {
+        constructor(...values) { if (values.length === 0) super(fixed); else super(...values); }
+        static now() { return fixed; }
+      }
+      self.Date = FixedDate;
+    })();\n`;
+    const worker = readFileSync(path.join(site, 'classno_worker.js'), 'utf8');
+    writeFileSync(path.join(copy, 'classno_worker.js'), fixedDate + worker);
+  }
+
+  async function browserIn(t, timezoneId) {
+    const browser = await launchBrowser(session.engine, {env: {TZ: timezoneId}});
+    t.after(() => browser.close());
+    return browser;
   }
 
   const fixedStamps = [
@@ -388,14 +376,15 @@ describe('the time stamps', () => {
     ['Asia/Kolkata', '1992-01-05T03:33:07Z', 'Sun Jan 05 09:03:07 1992'],
   ];
   for (const [timezoneId, instant, stamp] of fixedStamps) {
-    test(`${instant} in ${timezoneId} reads ${stamp}`, async (t) => {
-      const page = await openPage(t, {timezoneId}, fixClock(new Date(instant)));
+    session.test(`${instant} in ${timezoneId} reads ${stamp}`, async (t) => {
+      fixClock(new Date(instant));
+      const page = await openPage(t, session, {browser: await browserIn(t, timezoneId), url: copyAddress});
       const answer = await typeLine(page, '23');
       assert.deepEqual([answer[1], answer[3]], [stamp, stamp]);
     });
   }
 
-  test('the running clock, in the time zone of the browser', async (t) => {
+  session.test('the running clock, in the time zone of the browser', async (t) => {
     const timezoneId = 'Pacific/Kiritimati';  // 14 hours ahead of UTC
     const format = new Intl.DateTimeFormat('en-US', {
       timeZone: timezoneId, hourCycle: 'h23', weekday: 'short', month: 'short', day: '2-digit',
@@ -405,7 +394,7 @@ describe('the time stamps', () => {
       const part = Object.fromEntries(format.formatToParts(milliseconds).map((p) => [p.type, p.value]));
       return `${part.weekday} ${part.month} ${part.day} ${part.hour}:${part.minute}:${part.second} ${part.year}`;
     };
-    const page = await openPage(t, {timezoneId});
+    const page = await openPage(t, session, {browser: await browserIn(t, timezoneId)});
     const before = Date.now();
     const answer = await typeLine(page, '23');
     const possible = new Set();

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
-import {createLineDiscipline, startRead, takeTypedText} from '../../web/line_discipline.js';
+import {createLineDiscipline, shownLine, startRead, takeTypedText} from '../../web/line_discipline.js';
 import {createOutputDecoders, decodeOutput, finishOutput} from '../../web/output_decoder.js';
 import {csvText, parseTableInput} from '../../web/results_table.js';
 import {describeStatus, endLine} from '../../web/run_status.js';
@@ -146,6 +146,14 @@ describe('type-ahead', () => {
     const actions = takeTypedText(state, '5\r\x04' + '6\r');
     assert.deepEqual(actions.map((action) => [action.kind, action.echo]), [['send', '5\r\n'], ['end-input', '^D\r\n']]);
     assert.deepEqual(startRead(state, 2), [], 'no read after the end');
+  });
+
+  test('the line on the screen: nothing while typed ahead, its echo once the program waits', () => {
+    const state = createLineDiscipline();
+    takeTypedText(state, '2\x1a');
+    assert.equal(shownLine(state), '');
+    startRead(state, 0);
+    assert.equal(shownLine(state), '2^Z');
   });
 
   test('non-ASCII is refused when it is typed, busy or not', () => {

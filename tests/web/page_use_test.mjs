@@ -1,68 +1,38 @@
-// The page as its users meet it, in headless Chromium: a keyboard alone,
+// The page as its users meet it, in headless Chromium and Firefox (driven
+// through browsers.mjs, every test once in each engine): a keyboard alone,
 // lines longer than the terminal and a terminal that changes width, copying,
 // a phone held both ways, Ctrl-Z, text typed ahead, and the table of results
-// against the native build. Needs the site built by `make web` (WEB_SITE),
-// `chromium`, and build/classno for the native counts.
+// against the native build. Needs the site built by `make web` (WEB_SITE) and
+// build/classno for the native counts. Screenshots at 1280 x 800 and
+// 390 x 844 are left in WEB_DIR.
 import assert from 'node:assert/strict';
-import {execFileSync, spawn} from 'node:child_process';
-import {existsSync, readFileSync} from 'node:fs';
+import {execFileSync} from 'node:child_process';
+import {existsSync, mkdirSync} from 'node:fs';
 import path from 'node:path';
-import {after, before, describe, test} from 'node:test';
-import {fileURLToPath} from 'node:url';
+import {after, before} from 'node:test';
 
-import {chromium} from 'playwright-core';
+import {
+  clickAt, eachEngine, hasTouchScreen, openPage as openBrowserPage, paste as pasteInto, pause, pressKey,
+  readClipboard, repository, serveSite, tapAt, textOf, writeClipboard,
+} from './browsers.mjs';
 
-const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = path.resolve(repository, process.env.WEB_SITE ?? 'build-web/site');
+const outputDir = path.resolve(repository, process.env.WEB_DIR ?? 'build-web');
 const nativeProgram = path.join(repository, 'build/classno');
 
 const banner = '虚二次体の類数計算 V6.66 ( by T.Brovil )';
 const finishedLine = '[ended with status 0: finished]';
 const interruptedLine = '[ended with status 1: interrupted]';
 
-function findChromium() {
-  if (existsSync('/usr/lib/chromium/chromium')) return '/usr/lib/chromium/chromium';
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).trim();
-    } catch {
-      // not this name
-    }
-  }
-  throw new Error('no chromium: install it with apt-get install chromium');
-}
-
-function startServer() {
-  const server = spawn('python3', [path.join(repository, 'web/serve.py'), '--port', '0', '--directory', site, '--quiet'],
-      {stdio: ['ignore', 'pipe', 'inherit']});
-  return new Promise((resolve, reject) => {
-    let printed = '';
-    server.stdout.on('data', (chunk) => {
-      printed += chunk;
-      const address = printed.match(/http:\/\/127\.0\.0\.1:\d+\//);
-      if (address) resolve({server, address: address[0]});
-    });
-    server.on('exit', (code) => reject(new Error(`server ended with ${code}`)));
-  });
-}
-
-let server;
 let address;
-let browser;
+let stopServer;
 
 before(async () => {
   assert.ok(existsSync(path.join(site, 'index.html')), `no page in ${site}: run make web`);
-  ({server, address} = await startServer());
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await chromium.launch({executablePath: findChromium(), args});
+  ({address, stop: stopServer} = await serveSite(site));
 });
 
-after(async () => {
-  await browser?.close();
-  server?.kill();
-});
+after(() => stopServer?.());
 
 // The native counts of `values`, read off the output as the README's awk line does.
 function nativeCounts(values) {
@@ -92,7 +62,7 @@ async function waitForRows(page, isReady, what) {
   while (Date.now() < deadline) {
     rows = await screenRows(page);
     if (isReady(rows)) return rows;
-    await page.waitForTimeout(20);
+    await pause(20);
   }
   assert.fail(`timed out waiting for ${what}; the screen holds:\n${rows.join('\n')}`);
 }
@@ -100,29 +70,16 @@ async function waitForRows(page, isReady, what) {
 const lastRow = (rows) => rows[rows.length - 1] ?? '';
 const atPrompt = (rows) => lastRow(rows) === 'input D =';
 
-async function openPage(t, contextOptions = {}) {
-  const context = await browser.newContext({viewport: {width: 1280, height: 800}, ...contextOptions});
-  t.after(() => context.close());
-  const page = await context.newPage();
-  const pageErrors = [];
-  page.on('pageerror', (error) => pageErrors.push(error.message));
-  page.on('console', (message) => {
-    if (message.type() === 'error') pageErrors.push(message.text());
-  });
-  t.after(() => assert.deepEqual(pageErrors, [], 'errors in the page'));
-  await page.goto(address);
+// A page with the first prompt on the screen; options as browsers.mjs takes
+// them (viewport, touch, permissions).
+async function openPage(t, session, options = {}) {
+  const page = await openBrowserPage(t, session.browser, address, {viewport: {width: 1280, height: 800}, ...options});
+  t.after(() => assert.deepEqual(page.problems, [], 'errors in the page or its requests'));
   await waitForRows(page, atPrompt, 'the first prompt');
   return page;
 }
 
-async function paste(page, text) {
-  await page.evaluate((text) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', text);
-    document.querySelector('.xterm-helper-textarea')
-        .dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
-  }, text);
-}
+const paste = (page, text) => pasteInto(page, '.xterm-helper-textarea', text);
 
 const countAfter = (rows, from) => {
   const result = rows.slice(from).find((row) => row.startsWith('類数 = '));
@@ -140,41 +97,56 @@ function wrappedLine(rows, start) {
   return {line: rows.slice(from, to).join(''), rows: rows.slice(from, to), next: to};
 }
 
-describe('keyboard only', () => {
-  test('Tab and Shift-Tab leave the terminal and reach every control, focus shown', async (t) => {
-    const page = await openPage(t);
+// The clipboard's text once `isReady` holds for it.
+async function clipboardWhen(page, isReady) {
+  const deadline = Date.now() + 10000;
+  let text = '';
+  while (Date.now() < deadline) {
+    text = await readClipboard(page);
+    if (isReady(text)) return text;
+    await pause(50);
+  }
+  assert.fail(`the clipboard holds ${JSON.stringify(text)}`);
+}
+
+const setValue = (page, selector, value) => page.$eval(selector, (node, value) => { node.value = value; }, value);
+
+eachEngine('keyboard only', (session) => {
+  session.test('Tab and Shift-Tab leave the terminal and reach every control, focus shown', async (t) => {
+    const page = await openPage(t, session);
     const focused = () => page.evaluate(() => {
       const element = document.activeElement;
       const shown = element.closest('#terminal') ?? element;
-      return {id: element.closest('#terminal') ? 'terminal' : element.id, outline: getComputedStyle(shown).outlineStyle};
+      return {id: element.closest('#terminal') ? 'terminal' : element.id, outline: getComputedStyle(shown).outlineStyle,
+        what: `${element.tagName}.${element.className}`};
     });
     assert.equal((await focused()).id, 'terminal');
+    const controls = ['key-enter', 'key-interrupt', 'key-end', 'copy-all', 'screen-reader', 'table-input',
+      'table-count', 'table-scroll'];
     const reached = [];
-    for (let i = 0; i < 12; i++) {
+    for (let i = 0; i < controls.length; i++) {
       await page.keyboard.press('Tab');
       const now = await focused();
-      if (now.id === 'terminal' || now.id === '') break;
       assert.notEqual(now.outline, 'none', `no focus ring on #${now.id}`);
       reached.push(now.id);
     }
-    assert.deepEqual(reached, ['key-enter', 'key-interrupt', 'key-end', 'copy-all', 'screen-reader',
-      'table-input', 'table-count', 'table-scroll']);
-    // Shift-Tab from the first control comes back into the terminal, which
-    // still takes typing; Tab typed no blank into the line.
-    for (let i = 0; i < 12 && (await focused()).id !== 'key-enter'; i++) await page.keyboard.press('Shift+Tab');
-    await page.keyboard.press('Shift+Tab');
+    assert.deepEqual(reached, controls);
+    // Shift-Tab goes back through them into the terminal, which still takes
+    // typing; Tab typed no blank into the line. (The page keeps the focus:
+    // past its last control it would go to the browser's own controls.)
+    for (let i = 0; i < controls.length; i++) await pressKey(page, 'Shift+Tab');
     const back = await focused();
     assert.equal(back.id, 'terminal');
-    assert.notEqual(back.outline, 'none', 'no focus ring on the terminal');
+    assert.notEqual(back.outline, 'none', `no focus ring on the terminal (focus on ${back.what})`);
     await page.keyboard.type('23');
     await page.keyboard.press('Enter');
     const rows = await waitForRows(page, (rows) => rows.includes('類数 = 3') && atPrompt(rows), 'the count of 23');
     assert.ok(rows.includes('input D = 23'), rows.join('\n'));
   });
 
-  test('after the end, Tab reaches "Run again", and Enter on it starts a run', async (t) => {
-    const page = await openPage(t);
-    await page.keyboard.press('Control+C');
+  session.test('after the end, Tab reaches "Run again", and Enter on it starts a run', async (t) => {
+    const page = await openPage(t, session);
+    await pressKey(page, 'Control+C');
     await waitForRows(page, (rows) => lastRow(rows) === interruptedLine, 'the end');
     await page.keyboard.press('Tab');
     await page.keyboard.press('Tab');
@@ -185,8 +157,8 @@ describe('keyboard only', () => {
     await waitForRows(page, (rows) => rows.length === 3 && atPrompt(rows), 'a new first prompt');
   });
 
-  test('the Japanese words the page writes itself are marked as Japanese', async (t) => {
-    const page = await openPage(t);
+  session.test('the Japanese words the page writes itself are marked as Japanese', async (t) => {
+    const page = await openPage(t, session);
     const unmarked = await page.evaluate(() => {
       const found = [];
       const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
@@ -199,15 +171,15 @@ describe('keyboard only', () => {
       return found;
     });
     assert.deepEqual(unmarked, []);
-    assert.ok(await page.locator('[lang="ja"]').count() >= 2);
+    assert.ok(await page.$$eval('[lang="ja"]', (nodes) => nodes.length) >= 2);
   });
 });
 
-describe('the screen is the line that is sent', () => {
+eachEngine('the screen is the line that is sent', (session) => {
   // 66 zeros and 239977 wrap at 80 columns after 70 digits; four Backspaces
   // cross the edge back to the first row.
-  test('Backspace across a wrapped line: the screen shows the D that is counted', async (t) => {
-    const page = await openPage(t);
+  session.test('Backspace across a wrapped line: the screen shows the D that is counted', async (t) => {
+    const page = await openPage(t, session);
     await page.keyboard.type('0'.repeat(66) + '239977');
     for (let i = 0; i < 4; i++) await page.keyboard.press('Backspace');
     const typed = await screenRows(page);
@@ -221,17 +193,17 @@ describe('the screen is the line that is sent', () => {
     assert.equal(countAfter(rows, echo.next), 59);
   });
 
-  test('edits right across several wrapped rows and a change of width', async (t) => {
-    const page = await openPage(t);
+  session.test('edits right across several wrapped rows and a change of width', async (t) => {
+    const page = await openPage(t, session);
     // 240 digits: three rows and more at 80 columns.
     const digits = '0'.repeat(230) + '1000003000';
     await page.keyboard.type(digits);
-    await page.setViewportSize({width: 700, height: 800});  // fewer columns: the line reflows
-    await page.waitForTimeout(200);
+    await page.setViewport({width: 500, height: 800});  // fewer columns: the line reflows
+    await pause(200);
     for (let i = 0; i < 14; i++) await page.keyboard.press('Backspace');  // back into the zeros
     await page.keyboard.type('1000003');
-    await page.setViewportSize({width: 1280, height: 800});
-    await page.waitForTimeout(200);
+    await page.setViewport({width: 1280, height: 800});
+    await pause(200);
     await page.keyboard.press('Backspace');
     await page.keyboard.type('3');
     await page.keyboard.press('Enter');
@@ -242,9 +214,8 @@ describe('the screen is the line that is sent', () => {
   });
 });
 
-describe('copy as in Windows Terminal', () => {
+eachEngine('copy as in Windows Terminal', (session) => {
   const clipboard = {permissions: ['clipboard-read', 'clipboard-write']};
-  const readClipboard = (page) => page.evaluate(() => navigator.clipboard.readText());
 
   // Drags the mouse over the row that holds `text`.
   async function selectRow(page, text) {
@@ -260,52 +231,51 @@ describe('copy as in Windows Terminal', () => {
     await page.mouse.up();
   }
 
-  test('with a selection Ctrl-C, Ctrl-Shift-C and Ctrl-Insert copy and the run goes on', async (t) => {
-    const page = await openPage(t, clipboard);
+  session.test('with a selection Ctrl-C, Ctrl-Shift-C and Ctrl-Insert copy and the run goes on', async (t) => {
+    const page = await openPage(t, session, clipboard);
     await page.keyboard.type('23');
     await page.keyboard.press('Enter');
     await waitForRows(page, (rows) => rows.includes('類数 = 3') && atPrompt(rows), 'the count of 23');
     for (const key of ['Control+C', 'Control+Shift+C', 'Control+Insert']) {
-      await page.evaluate(() => navigator.clipboard.writeText(''));
+      await writeClipboard(page, '-');
       await selectRow(page, '類数 = 3');
-      await page.keyboard.press(key);
-      await page.waitForFunction(() => navigator.clipboard.readText().then((text) => text !== ''));
-      assert.equal((await readClipboard(page)).trimEnd(), '類数 = 3', key);
-      assert.match(await page.textContent('#status'), /^Running/, key);
+      await pressKey(page, key);
+      assert.equal((await clipboardWhen(page, (text) => text !== '-')).trimEnd(), '類数 = 3', key);
+      assert.match(await textOf(page, '#status'), /^Running/, key);
     }
     await page.keyboard.type('163');
     await page.keyboard.press('Enter');
     await waitForRows(page, (rows) => rows.includes('類数 = 1') && atPrompt(rows), 'the count of 163');
     // Without a selection Ctrl-C interrupts.
-    await page.keyboard.press('Control+C');
+    await pressKey(page, 'Control+C');
     await waitForRows(page, (rows) => lastRow(rows) === interruptedLine, 'the end');
     // After the end Ctrl-C copies a selection.
     await selectRow(page, '類数 = 1');
-    await page.keyboard.press('Control+C');
-    await page.waitForFunction(() => navigator.clipboard.readText().then((text) => text.startsWith('類数 = 1')));
+    await pressKey(page, 'Control+C');
+    await clipboardWhen(page, (text) => text.startsWith('類数 = 1'));
   });
 
-  test('"Copy all" copies the whole session, wrapped lines joined', async (t) => {
-    const page = await openPage(t, clipboard);
+  session.test('"Copy all" copies the whole session, wrapped lines joined', async (t) => {
+    const page = await openPage(t, session, clipboard);
     const long = '0'.repeat(100) + '23';
     await page.keyboard.type(long);
     await page.keyboard.press('Enter');
     const rows = await waitForRows(page, (rows) => atPrompt(rows) && rows.includes('類数 = 3'), 'the count');
-    await page.click('#copy-all');
-    await page.waitForFunction(() => navigator.clipboard.readText().then((text) => text !== ''));
-    const copied = (await readClipboard(page)).split('\n');
+    await writeClipboard(page, '-');
+    await clickAt(page, '#copy-all');
+    const copied = (await clipboardWhen(page, (text) => text !== '-')).split('\n');
     assert.equal(copied[2], `input D = ${long}`);
     assert.deepEqual(copied.slice(3), rows.slice(wrappedLine(rows, 'input D = 0').next));
     assert.deepEqual(copied.slice(0, 2), [banner, '']);
   });
 });
 
-describe('a phone', () => {
-  const upright = {viewport: {width: 390, height: 844}, hasTouch: true, isMobile: true, deviceScaleFactor: 2};
-  const onItsSide = {viewport: {width: 844, height: 390}, hasTouch: true, isMobile: true, deviceScaleFactor: 2};
+eachEngine('a phone', (session) => {
+  const upright = {viewport: {width: 390, height: 844}, touch: true};
+  const onItsSide = {viewport: {width: 844, height: 390}, touch: true};
 
-  test('upright: no horizontal scrolling, the widest line on one row, buttons with labels', async (t) => {
-    const page = await openPage(t, upright);
+  session.test('upright: no horizontal scrolling, the widest line on one row, buttons with labels', async (t) => {
+    const page = await openPage(t, session, upright);
     const layout = await page.evaluate(() => ({
       scrollWidth: document.documentElement.scrollWidth,
       terminal: document.getElementById('terminal').getBoundingClientRect().right,
@@ -316,36 +286,61 @@ describe('a phone', () => {
     assert.ok(layout.terminal <= 390, `the terminal ends at ${layout.terminal} px`);
     assert.equal(layout.inputMode, 'numeric');
     assert.deepEqual(layout.labels, ['Enter', 'Interrupt (Ctrl-C)', 'End of input (Ctrl-Z)']);
-    // The status names no key a phone has not got.
-    assert.doesNotMatch(await page.textContent('#status'), /Ctrl|press/i);
     // 34 digits after the prompt: 44 characters, on one row.
     const digits = '0'.repeat(32) + '23';
     await page.keyboard.type(digits);
-    await page.tap('#key-enter');
+    await tapAt(page, '#key-enter');
     const rows = await waitForRows(page, (rows) => atPrompt(rows) && rows.includes('類数 = 3'), 'the count of 23');
     assert.ok(rows.includes(`input D = ${digits}`), rows.join('\n'));
     assert.ok(rows.includes(banner));
   });
 
-  test('the on-screen keys: Ctrl-Z and Enter end the input, Enter starts again, Ctrl-C interrupts', async (t) => {
-    const page = await openPage(t, upright);
+  session.test('the on-screen keys: Ctrl-Z and Enter end the input, Enter starts again, Ctrl-C interrupts', async (t) => {
+    const page = await openPage(t, session, upright);
     await page.keyboard.type('7');
-    await page.tap('#key-end');
-    await page.tap('#key-enter');
+    await tapAt(page, '#key-end');
+    await tapAt(page, '#key-enter');
     const ended = await waitForRows(page, (rows) => lastRow(rows) === finishedLine, 'the end');
     assert.equal(countAfter(ended, 0), 1);
-    assert.doesNotMatch(await page.textContent('#status'), /Ctrl|press/i);
-    await page.tap('#key-enter');
+    await tapAt(page, '#key-enter');
     await waitForRows(page, (rows) => rows.length === 3 && atPrompt(rows), 'a new first prompt');
-    await page.tap('#key-interrupt');
+    await tapAt(page, '#key-interrupt');
     await waitForRows(page, (rows) => lastRow(rows) === interruptedLine, 'the interrupt');
   });
 
-  test('on its side: the prompt and the keys are on the screen', async (t) => {
-    const page = await openPage(t, onItsSide);
+  session.test('on a touch screen the status names no key that a phone has not got', async (t) => {
+    if (session.skipIn('firefox', t, 'no touch screen to emulate over WebDriver BiDi (no coarse pointer)')) return;
+    const page = await openPage(t, session, upright);
+    assert.equal(await hasTouchScreen(page), true);
+    assert.doesNotMatch(await textOf(page, '#status'), /Ctrl|press/i);
+    await tapAt(page, '#key-interrupt');
+    await waitForRows(page, (rows) => lastRow(rows) === interruptedLine, 'the interrupt');
+    const ended = await textOf(page, '#status');
+    assert.doesNotMatch(ended, /Ctrl|press/i);
+    assert.match(ended, /Tap/);
+  });
+
+  session.test('screenshots at 1280 x 800 and at 390 x 844 with touch, in WEB_DIR', async (t) => {
+    mkdirSync(outputDir, {recursive: true});
+    for (const [name, options] of [['1280x800', {}], ['390x844', upright]]) {
+      const page = await openPage(t, session, options);
+      await page.keyboard.type('0'.repeat(60) + '23');
+      await page.keyboard.press('Enter');
+      await waitForRows(page, (rows) => atPrompt(rows) && rows.includes('類数 = 3'), 'the count of 23');
+      await setValue(page, '#table-input', '23 163 71 1000003');
+      await clickAt(page, '#table-count');
+      await page.waitForFunction(() => /^Counted/.test(document.getElementById('table-status').textContent));
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await pause(300);
+      await page.screenshot({path: path.join(outputDir, `page-${name}-${session.engine.id}.png`)});
+    }
+  });
+
+  session.test('on its side: the prompt and the keys are on the screen', async (t) => {
+    const page = await openPage(t, session, onItsSide);
     for (const d of [23, 163, 71]) {
       await page.keyboard.type(String(d));
-      await page.tap('#key-enter');
+      await tapAt(page, '#key-enter');
     }
     await waitForRows(page, (rows) => atPrompt(rows) && rows.includes('類数 = 7'), 'the count of 71');
     const seen = await page.evaluate(() => {
@@ -360,17 +355,16 @@ describe('a phone', () => {
   });
 });
 
-describe('type-ahead', () => {
-  test('a pasted batch of 1,000 D: each count under its D, the whole batch in the scrollback', async (t) => {
+eachEngine('type-ahead', (session) => {
+  session.test('a pasted batch of 1,000 D: each count under its D, the whole batch in the scrollback', async (t) => {
     if (!needNative(t)) return;
     const values = nearTop(1000);
     const expected = nativeCounts(values);
-    const page = await openPage(t, {permissions: ['clipboard-read', 'clipboard-write']});
+    const page = await openPage(t, session, {permissions: ['clipboard-read', 'clipboard-write']});
     await paste(page, values.join('\r\n') + '\r\n0\r\n');
     await waitForRows(page, (rows) => lastRow(rows) === finishedLine, 'the end');
-    await page.click('#copy-all');
-    await page.waitForFunction(() => navigator.clipboard.readText().then((text) => text.includes('finished]')));
-    const lines = (await page.evaluate(() => navigator.clipboard.readText())).split('\n');
+    await clickAt(page, '#copy-all');
+    const lines = (await clipboardWhen(page, (text) => text.includes('finished]'))).split('\n');
     const echoed = [];
     const counted = [];
     for (const line of lines) {
@@ -385,8 +379,8 @@ describe('type-ahead', () => {
     assert.ok(firstCount > lines.indexOf(`input D = ${values[0]}`) && firstCount < lines.indexOf(`input D = ${values[1]}`));
   });
 
-  test('lines typed while a count runs wait for their prompt', async (t) => {
-    const page = await openPage(t);
+  session.test('lines typed while a count runs wait for their prompt', async (t) => {
+    const page = await openPage(t, session);
     // Typed in one go, faster than the program reads.
     await page.keyboard.type('99999999\r23\r', {delay: 0});
     const rows = await waitForRows(page, (rows) => atPrompt(rows) && rows.includes('類数 = 3'), 'the count of 23');
@@ -396,54 +390,64 @@ describe('type-ahead', () => {
   });
 });
 
-describe('the table of results', () => {
+eachEngine('the table of results', (session) => {
   async function countTable(page, values) {
-    await page.fill('#table-input', values.join('\n'));
-    await page.click('#table-count');
-    await page.waitForFunction(() => /^Counted/.test(document.getElementById('table-status').textContent), null,
+    await setValue(page, '#table-input', values.join('\n'));
+    await clickAt(page, '#table-count');
+    await page.waitForFunction(() => /^Counted/.test(document.getElementById('table-status').textContent),
         {timeout: 60000});
   }
 
-  test('a list of D: the table and its CSV agree with the native build, in the order given', async (t) => {
+  session.test('a list of D: the table and its CSV agree with the native build, in the order given', async (t) => {
     if (!needNative(t)) return;
     const values = [...nearTop(300), 23, 163, 1, 4294967301];
     const expected = nativeCounts(values);
-    const page = await openPage(t, {acceptDownloads: true});
+    const page = await openPage(t, session);
     await countTable(page, values);
     const table = await page.$$eval('#table-results tbody tr', (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
     assert.deepEqual(table, values.map((value, index) => [String(value), String(expected[index])]));
     const progress = await page.evaluate(() => [document.getElementById('table-progress').value, document.getElementById('table-progress').max]);
     assert.deepEqual(progress, [values.length, values.length]);
-    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#table-download')]);
-    assert.equal(download.suggestedFilename(), 'counts.csv');
-    const csv = readFileSync(await download.path(), 'utf8');
-    assert.equal(csv, 'D,count\n' + values.map((value, index) => `${value},${expected[index]}\n`).join(''));
+    // What the link that the page clicks would save (the saving itself is the browser's).
+    await page.evaluate(() => {
+      HTMLAnchorElement.prototype.click = function() {
+        window.savedDownload = fetch(this.href).then((response) => response.text())
+            .then((text) => ({name: this.download, text}));
+      };
+    });
+    await clickAt(page, '#table-download');
+    await page.waitForFunction(() => window.savedDownload !== undefined);
+    const download = await page.evaluate(() => window.savedDownload);
+    assert.equal(download.name, 'counts.csv');
+    assert.equal(download.text, 'D,count\n' + values.map((value, index) => `${value},${expected[index]}\n`).join(''));
   });
 
-  test('the terminal stays free while a long table runs, and Stop ends the table', async (t) => {
-    const page = await openPage(t);
-    await page.fill('#table-input', nearTop(20000).join(' '));
-    await page.click('#table-count');
-    await page.click('#terminal');
+  session.test('the terminal stays free while a long table runs, and Stop ends the table', async (t) => {
+    const page = await openPage(t, session);
+    await setValue(page, '#table-input', nearTop(20000).join(' '));
+    await clickAt(page, '#table-count');
+    await clickAt(page, '#terminal');
     await page.keyboard.type('23');
     await page.keyboard.press('Enter');
     await waitForRows(page, (rows) => rows.includes('類数 = 3') && atPrompt(rows), 'the count of 23');
     const running = await page.evaluate(() => document.getElementById('table-status').textContent);
     assert.match(running, /^Counting: \d+ of 20000\.$/);
-    await page.click('#table-stop');
+    await clickAt(page, '#table-stop');
     const stopped = await page.evaluate(() => document.getElementById('table-status').textContent);
     const done = Number(stopped.match(/^Stopped after (\d+) of 20000 D\.$/)?.[1]);
     assert.ok(done < 20000, stopped);
-    await page.waitForTimeout(300);
+    await pause(300);
     assert.equal(await page.evaluate(() => document.getElementById('table-status').textContent), stopped);
-    assert.equal(await page.isEnabled('#table-count'), true);
+    assert.equal(await page.$eval('#table-count', (button) => button.disabled), false);
+    // A list this long is drawn in part; the CSV would hold it all.
+    assert.equal(await page.$$eval('#table-results tbody tr', (rows) => rows.length), 5000);
   });
 
-  test('a token that the dialogue would not count is named, and nothing runs', async (t) => {
-    const page = await openPage(t);
-    await page.fill('#table-input', '23 0 7');
-    await page.click('#table-count');
-    assert.match(await page.textContent('#table-status'), /"0" \(number 2\)/);
-    assert.equal(await page.locator('#table-results tbody tr').count(), 0);
+  session.test('a token that the dialogue would not count is named, and nothing runs', async (t) => {
+    const page = await openPage(t, session);
+    await setValue(page, '#table-input', '23 0 7');
+    await clickAt(page, '#table-count');
+    assert.match(await textOf(page, '#table-status'), /"0" \(number 2\)/);
+    assert.equal(await page.$$eval('#table-results tbody tr', (rows) => rows.length), 0);
   });
 });
