@@ -3,17 +3,15 @@
 // last count stands on the screen, against build/classno on a pseudo-terminal
 // (the time from the input to its exit, echo included); and a table of 3,000 D
 // near 2^31 from "Count" to the full table, against build/classno writing to
-// a file. Each figure is the median of five runs; the page runs in headless
-// Chromium.
-import {execFileSync, spawn} from 'node:child_process';
+// a file. Each figure is the median of five runs, in each engine of
+// browsers.mjs (WEB_ENGINES narrows them), the native runs interleaved.
+import {execFileSync} from 'node:child_process';
 import {existsSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {fileURLToPath} from 'node:url';
 
-import {chromium} from 'playwright-core';
+import {chosenEngines, launchBrowser, openPage as openBrowserPage, repository, serveSite, versionOf} from './browsers.mjs';
 
-const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = path.resolve(repository, process.env.WEB_SITE ?? 'build-web/site');
 const nativeProgram = path.join(repository, 'build/classno');
 const runs = 5;
@@ -60,36 +58,23 @@ print((time.perf_counter() - start) * 1000)`;
   return time;
 }
 
-function startServer() {
-  const server = spawn('python3', [path.join(repository, 'web/serve.py'), '--port', '0', '--directory', site, '--quiet'],
-      {stdio: ['ignore', 'pipe', 'inherit']});
-  return new Promise((resolve) => {
-    let printed = '';
-    server.stdout.on('data', (chunk) => {
-      printed += chunk;
-      const address = printed.match(/http:\/\/127\.0\.0\.1:\d+\//);
-      if (address) resolve({server, address: address[0]});
-    });
-  });
-}
-
-async function openPage(browser, address) {
-  const page = await browser.newPage({viewport: {width: 1280, height: 800}});
-  await page.goto(address);
+async function openPage(browser, address, cleanups) {
+  const page = await openBrowserPage({after: (cleanup) => cleanups.push(cleanup)}, browser, address,
+      {viewport: {width: 1280, height: 800}});
   await page.waitForFunction(() => [...document.querySelectorAll('.xterm-rows > div')]
-      .some((row) => row.textContent.startsWith('input D =')));
+      .some((row) => row.textContent.startsWith('input D =')), {timeout: 30000});
   return page;
 }
 
 // From the paste to the frame in which the last count stands on the screen.
-async function pageOnTerminal(browser, address, values) {
-  const page = await openPage(browser, address);
+async function pageOnTerminal(browser, address, values, cleanups) {
+  const page = await openPage(browser, address, cleanups);
   const time = await page.evaluate(({text, last}) => new Promise((resolve) => {
     const start = performance.now();
     const data = new DataTransfer();
     data.setData('text/plain', text);
-    document.querySelector('.xterm-helper-textarea')
-        .dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+    document.querySelector('.xterm-helper-textarea').dispatchEvent(new ClipboardEvent('paste',
+        {clipboardData: data, dataType: 'text/plain', data: text, bubbles: true, cancelable: true}));
     const look = () => {
       const rows = [...document.querySelectorAll('.xterm-rows > div')].map((row) => row.textContent);
       const echo = rows.findIndex((row) => row.startsWith(`input D = ${last}`));
@@ -98,43 +83,45 @@ async function pageOnTerminal(browser, address, values) {
     };
     requestAnimationFrame(look);
   }), {text: values.join('\r\n') + '\r\n', last: values[values.length - 1]});
-  await page.close();
   return time;
 }
 
-async function pageTable(browser, address, values) {
-  const page = await openPage(browser, address);
+async function pageTable(browser, address, values, cleanups) {
+  const page = await openPage(browser, address, cleanups);
   await page.evaluate((text) => { document.getElementById('table-input').value = text; }, values.join('\n'));
   await page.click('#table-count');
-  await page.waitForFunction(() => window.classnoTable.lastTime !== undefined, null, {timeout: 60000});
-  const time = await page.evaluate(() => window.classnoTable.lastTime);
-  await page.close();
-  return time;
+  await page.waitForFunction(() => window.classnoTable.lastTime !== undefined, {timeout: 60000});
+  return page.evaluate(() => window.classnoTable.lastTime);
 }
 
 if (!existsSync(nativeProgram)) throw new Error('no build/classno: make build');
-const {server, address} = await startServer();
-const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await chromium.launch({executablePath: '/usr/lib/chromium/chromium', args});
+const {address, stop} = await serveSite(site);
 try {
   const pasted = nearTop(300);
   const table = nearTop(3000);
-  const figures = {nativeTerminal: [], pageTerminal: [], nativeFile: [], pageTable: []};
-  for (let run = 0; run < runs; run++) {
-    figures.nativeTerminal.push(nativeOnTerminal(pasted));
-    figures.pageTerminal.push(await pageOnTerminal(browser, address, pasted));
-    figures.nativeFile.push(nativeToFile(table));
-    figures.pageTable.push(await pageTable(browser, address, table));
+  for (const engine of chosenEngines()) {
+    const browser = await launchBrowser(engine);
+    try {
+      const figures = {nativeTerminal: [], pageTerminal: [], nativeFile: [], pageTable: []};
+      for (let run = 0; run < runs; run++) {
+        const cleanups = [];
+        figures.nativeTerminal.push(nativeOnTerminal(pasted));
+        figures.pageTerminal.push(await pageOnTerminal(browser, address, pasted, cleanups));
+        figures.nativeFile.push(nativeToFile(table));
+        figures.pageTable.push(await pageTable(browser, address, table, cleanups));
+        for (const cleanup of cleanups.reverse()) await cleanup();
+      }
+      const m = Object.fromEntries(Object.entries(figures).map(([name, values]) => [name, median(values)]));
+      console.log(`${await versionOf(browser)}, ${os.cpus().length} cores, load ${os.loadavg()[0].toFixed(1)}; ` +
+          `medians of ${runs} runs, in ms`);
+      console.log(`  300 D pasted: page ${m.pageTerminal.toFixed(0)}, native on a pseudo-terminal ` +
+          `${m.nativeTerminal.toFixed(0)}: ${(m.pageTerminal / m.nativeTerminal).toFixed(2)} times`);
+      console.log(`  3,000 D table: page ${m.pageTable.toFixed(0)}, native to a file ${m.nativeFile.toFixed(0)}: ` +
+          `${(m.pageTable / m.nativeFile).toFixed(2)} times`);
+    } finally {
+      await browser.close();
+    }
   }
-  const m = Object.fromEntries(Object.entries(figures).map(([name, values]) => [name, median(values)]));
-  const version = browser.version();
-  console.log(`Chromium ${version}, ${os.cpus().length} cores; medians of ${runs} runs, in ms`);
-  console.log(`300 D pasted: page ${m.pageTerminal.toFixed(0)}, native on a pseudo-terminal ` +
-      `${m.nativeTerminal.toFixed(0)}: ${(m.pageTerminal / m.nativeTerminal).toFixed(2)} times`);
-  console.log(`3,000 D table: page ${m.pageTable.toFixed(0)}, native to a file ${m.nativeFile.toFixed(0)}: ` +
-      `${(m.pageTable / m.nativeFile).toFixed(2)} times`);
 } finally {
-  await browser.close();
-  server.kill();
+  stop();
 }
