@@ -217,7 +217,9 @@ function fitToWindow() {
   const bodyMargin = parseFloat(getComputedStyle(document.body).marginLeft) * 2;
   const width = document.documentElement.clientWidth - bodyMargin - padding;
   const viewportHeight = window.visualViewport?.height ?? window.innerHeight;
-  const height = viewportHeight - padding - 64;  // the on-screen keys stay in view
+  // The on-screen keys stay in view; held upright, the heading above too.
+  const above = viewportHeight > window.innerWidth ? terminalBox.getBoundingClientRect().top + window.scrollY : 0;
+  const height = viewportHeight - padding - 64 - above;
   const size = fitTerminal(width, height, cell.width, cell.height);
   if (terminal.options.fontSize !== size.fontSize) terminal.options.fontSize = size.fontSize;
   if (terminal.cols !== size.columns || terminal.rows !== size.rows) resizeTerminal(size.columns, size.rows);
