@@ -142,9 +142,10 @@ package-windows:
 WEB_DIR ?= build-web
 WEB_SITE = $(WEB_DIR)/site
 WEB_PORT ?= 8000
-WEB_PAGE_FILES = web/index.html web/page.css web/icon.svg web/classno_page.js web/classno_worker.js \
-  web/line_discipline.js web/output_decoder.js web/program_run.js web/results_table.js \
-  web/run_status.js web/terminal_fit.js web/terminal_text.js
+WEB_PAGE_FILES = web/index.html web/page.css web/icon.svg web/manifest.webmanifest web/classno_page.js \
+  web/classno_worker.js web/line_discipline.js web/output_decoder.js web/program_run.js web/results_table.js \
+  web/run_status.js web/terminal_fit.js web/terminal_text.js web/style_sheets.js \
+  web/offline.js web/served_check.js web/service_worker.js
 XTERM_DIR = web/node_modules/@xterm/xterm
 # emscripten's JavaScript optimizer needs Debian's acorn, found through NODE_PATH.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
@@ -159,6 +160,8 @@ web:
 	cp $(XTERM_DIR)/lib/xterm.mjs $(XTERM_DIR)/css/xterm.css $(XTERM_DIR)/LICENSE $(WEB_SITE)/xterm/
 	@# The page's Japanese font, cut down by Debian's fonttools (so Debian's python3).
 	/usr/bin/python3 web/subset_font.py --source calc/run_calculator.cpp --out $(WEB_SITE)/fonts
+	@# What the service worker caches for use offline: every file of the site.
+	cd $(WEB_SITE) && find . -type f ! -name site_files.txt | sed 's|^\./||' | LC_ALL=C sort > site_files.txt
 
 serve-web:
 	@test -f $(WEB_SITE)/index.html || { echo "no page in $(WEB_SITE): run make web first" >&2; exit 1; }

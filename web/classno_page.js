@@ -4,9 +4,11 @@
 import {Terminal} from './xterm/xterm.mjs';
 
 import {createLineDiscipline, shownLine, startRead, takeTypedText} from './line_discipline.js';
+import {keepForOffline} from './offline.js';
 import {startProgram} from './program_run.js';
 import {setUpTable} from './results_table.js';
 import {describeStatus, endLine} from './run_status.js';
+import {styleElementsAsSheets} from './style_sheets.js';
 import {fitTerminal} from './terminal_fit.js';
 import {joinRows} from './terminal_text.js';
 
@@ -20,6 +22,7 @@ const terminalBox = document.getElementById('terminal');
 // A phone or tablet without keys of its own: the status names the buttons.
 const touchOnly = matchMedia('(hover: none) and (pointer: coarse)').matches;
 
+styleElementsAsSheets(document);
 const fontFamily = getComputedStyle(document.documentElement).getPropertyValue('--terminal-font').trim();
 const terminal = new Terminal({
   cols: 80,
@@ -111,6 +114,7 @@ function carryOut(actions) {
   }
   run.program.send(lines);
   for (const action of actions) {
+    if (action.kind === 'send') noticeText.textContent = '';  // a refusal holds until a line is accepted
     if (action.kind === 'interrupt') {
       run.program.interrupt();
       return;
@@ -271,4 +275,8 @@ window.classnoTable = setUpTable({
   body: document.querySelector('#table-results tbody'),
 });
 
-startRun();
+// From file:// no worker can start; served_check.js has said why.
+if (location.protocol !== 'file:') {
+  keepForOffline();
+  startRun();
+}

@@ -15,12 +15,24 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         ".js": "text/javascript",
         ".mjs": "text/javascript",
         ".wasm": "application/wasm",
+        ".webmanifest": "application/manifest+json",
     }
 
 
-class QuietSiteHandler(SiteHandler):
-    def log_message(self, format, *args):
-        pass
+def site_handler(quiet, policy):
+    """The handler: quiet, or with a Content-Security-Policy on each response."""
+
+    class Handler(SiteHandler):
+        def end_headers(self):
+            if policy:
+                self.send_header("Content-Security-Policy", policy)
+            super().end_headers()
+
+        def log_message(self, format, *args):
+            if not quiet:
+                super().log_message(format, *args)
+
+    return Handler
 
 
 def main():
@@ -28,8 +40,9 @@ def main():
     parser.add_argument("--port", type=int, default=8000, help="0 picks a free port")
     parser.add_argument("--directory", default="build-web/site")
     parser.add_argument("--quiet", action="store_true", help="no line per request")
+    parser.add_argument("--csp", default="", help="a Content-Security-Policy to send with each response")
     options = parser.parse_args()
-    handler = QuietSiteHandler if options.quiet else SiteHandler
+    handler = site_handler(options.quiet, options.csp)
     server = http.server.ThreadingHTTPServer(
         ("127.0.0.1", options.port), functools.partial(handler, directory=options.directory))
     print(f"classno page at http://127.0.0.1:{server.server_address[1]}/", flush=True)

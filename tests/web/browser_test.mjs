@@ -222,8 +222,10 @@ eachEngine('the dialogue', (session) => {
     await insertText(page, '３');
     assert.match(await textOf(page, '#notice'), /Refused: "３"/);
     await page.keyboard.type('3');
+    assert.match(await textOf(page, '#notice'), /Refused: "３"/, 'the notice holds until Enter');
     await page.keyboard.press('Enter');
     assert.equal(countIn(await answerTo(page, '23')), 3);
+    assert.equal(await textOf(page, '#notice'), '', 'the notice after the accepted line');
   });
 
   session.test('in screen-reader mode the dialogue is in the accessibility tree', async (t) => {

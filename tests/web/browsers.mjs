@@ -231,7 +231,8 @@ export const pause = (milliseconds) => new Promise((resolve) => setTimeout(resol
 
 // A static server of `directory` on a free port of 127.0.0.1: the page's own
 // (web/serve.py, as `make serve-web` runs it). `extra` are its further
-// arguments. Resolves to {address, stop}.
+// arguments. Resolves to {address, stop}; stop() resolves once the server
+// has ended.
 export function serveSite(directory, extra = []) {
   const server = spawn('python3', [path.join(repository, 'web/serve.py'), '--port', '0', '--directory', directory,
     '--quiet', ...extra], {stdio: ['ignore', 'pipe', 'inherit']});
@@ -240,7 +241,12 @@ export function serveSite(directory, extra = []) {
     server.stdout.on('data', (chunk) => {
       printed += chunk;
       const address = printed.match(/http:\/\/127\.0\.0\.1:\d+\//);
-      if (address) resolve({address: address[0], stop: () => server.kill()});
+      const stop = () => new Promise((ended) => {
+        if (server.exitCode !== null || server.signalCode !== null) return ended();
+        server.once('exit', () => ended());
+        server.kill();
+      });
+      if (address) resolve({address: address[0], stop});
     });
     server.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
   });

@@ -2,7 +2,7 @@
 // own Japanese font on a system without one, its colours, its landmarks.
 // Needs the site built by `make web` (WEB_SITE).
 import assert from 'node:assert/strict';
-import {existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
@@ -29,8 +29,8 @@ async function waitForText(page, text) {
       {polling: 50, timeout: 20000}, text);
 }
 
-async function openReadyPage(t, session, options = {}) {
-  const page = await openPage(t, session.browser, address, options);
+async function openReadyPage(t, session, {url = address, ...options} = {}) {
+  const page = await openPage(t, session.browser, url, options);
   t.after(() => assert.deepEqual(page.problems, [], 'errors in the page or its requests'));
   await waitForText(page, 'input D =');
   return page;
@@ -112,4 +112,155 @@ test('the font\'s licence is in the site beside it, and the font is small', () =
   assert.match(text, /SIL OPEN FONT LICENSE Version 1\.1/);
   assert.match(text, /Noto Sans Mono CJK JP/);
   assert.ok(readFileSync(path.join(site, 'fonts/classno-japanese.woff2')).length < 16384);
+});
+
+eachEngine('the landmarks and the rest that axe-core checks', (session) => {
+  const axeSource = readFileSync(path.join(repository, 'tests/web/node_modules/axe-core/axe.min.js'), 'utf8');
+
+  session.test('no serious or critical finding, after a count and at the end of a run', async (t) => {
+    const page = await openReadyPage(t, session);
+    const findings = async () => {
+      await page.evaluate(axeSource);
+      const result = await page.evaluate(async () => {
+        const {violations} = await window.axe.run(document);
+        return violations.map((found) => ({id: found.id, impact: found.impact, nodes: found.nodes.length}));
+      });
+      return result.filter((found) => found.impact === 'serious' || found.impact === 'critical');
+    };
+    await page.keyboard.type('23');
+    await page.keyboard.press('Enter');
+    await waitForText(page, '類数 = 3');
+    assert.deepEqual(await findings(), [], 'at a prompt');
+    await page.keyboard.type('0');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Ended'));
+    assert.deepEqual(await findings(), [], 'at the end, with "Run again"');
+  });
+
+  session.test('the landmarks: everything in the one main', async (t) => {
+    const page = await openReadyPage(t, session);
+    const outside = await page.evaluate(() => [...document.body.children]
+        .filter((child) => child.localName !== 'main' && child.localName !== 'script').map((child) => child.outerHTML));
+    assert.deepEqual(outside, []);
+    assert.equal(await page.$$eval('main', (mains) => mains.length), 1);
+  });
+});
+
+// The page's colours, in the scheme that the browser reports.
+async function colours(page) {
+  return page.evaluate(() => {
+    const channels = (colour) => colour.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number);
+    const luminance = (colour) => channels(colour).reduce((sum, channel) => sum + channel, 0) / 3;
+    return {
+      dark: matchMedia('(prefers-color-scheme: dark)').matches,
+      background: luminance(getComputedStyle(document.body).backgroundColor),
+      text: luminance(getComputedStyle(document.body).color),
+      notice: luminance(getComputedStyle(document.getElementById('notice')).color),
+    };
+  });
+}
+
+eachEngine('the dark colour scheme', (session) => {
+  session.test('followed: dark background, light text; screenshots at 1280 x 800 and 390 x 844', async (t) => {
+    const page = await openReadyPage(t, session, {viewport: {width: 1280, height: 800}});
+    const seen = await colours(page);
+    assert.equal(seen.dark, true);
+    assert.ok(seen.background < 64 && seen.text > 192 && seen.notice > 96, JSON.stringify(seen));
+    mkdirSync(outputDir, {recursive: true});
+    await page.screenshot({path: path.join(outputDir, `web-page-dark-1280x800-${session.engine.id}.png`)});
+    const phone = await openReadyPage(t, session, {viewport: {width: 390, height: 844}, touch: true});
+    await phone.screenshot({path: path.join(outputDir, `web-page-dark-390x844-${session.engine.id}.png`)});
+  });
+}, {colorScheme: 'dark'});
+
+eachEngine('the light colour scheme', (session) => {
+  session.test('followed: light background, dark text; screenshots at 1280 x 800 and 390 x 844', async (t) => {
+    const page = await openReadyPage(t, session, {viewport: {width: 1280, height: 800}});
+    const seen = await colours(page);
+    assert.equal(seen.dark, false);
+    assert.ok(seen.background > 192 && seen.text < 64 && seen.notice < 128, JSON.stringify(seen));
+    mkdirSync(outputDir, {recursive: true});
+    await page.screenshot({path: path.join(outputDir, `web-page-1280x800-${session.engine.id}.png`)});
+    const phone = await openReadyPage(t, session, {viewport: {width: 390, height: 844}, touch: true});
+    await phone.screenshot({path: path.join(outputDir, `web-page-390x844-${session.engine.id}.png`)});
+  });
+}, {colorScheme: 'light'});
+
+const strictPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+
+// Types 23 and waits for its count: the worker and the program are running.
+async function count23(page) {
+  await page.keyboard.type('23');
+  await page.keyboard.press('Enter');
+  await waitForText(page, '類数 = 3');
+}
+
+eachEngine('the site wherever it is put', (session) => {
+  session.test(`under the policy ${strictPolicy}: no violation, the terminal styled, a count`, async (t) => {
+    const server = await serveSite(site, ['--csp', strictPolicy]);
+    t.after(() => server.stop());
+    const page = await openPage(t, session.browser, undefined);
+    t.after(() => assert.deepEqual(page.problems, [], 'errors in the page or its requests'));
+    await page.evaluateOnNewDocument(() => {
+      window.violations = [];
+      document.addEventListener('securitypolicyviolation',
+          (event) => window.violations.push(`${event.violatedDirective}: ${event.blockedURI}`));
+    });
+    const response = await page.goto(server.address);
+    assert.equal(response.headers()['content-security-policy'], strictPolicy);
+    await waitForText(page, 'input D =');
+    await count23(page);
+    assert.deepEqual(await page.evaluate(() => window.violations), []);
+    // xterm's computed styles took effect: the rows' font, colour and height.
+    const styled = await page.$eval('.xterm-rows', (rows) => ({
+      font: getComputedStyle(rows).fontFamily.startsWith('"classno Japanese"'),
+      colour: getComputedStyle(rows).color,
+      height: rows.firstElementChild.getBoundingClientRect().height,
+    }));
+    assert.equal(styled.font, true);
+    assert.notEqual(styled.colour, 'rgb(0, 0, 0)');
+    assert.ok(styled.height > 10, JSON.stringify(styled));
+    // The markup has none of its own (xterm's styles set through the CSSOM
+    // are allowed, and the violations above would show any refused).
+    const markup = readFileSync(path.join(site, 'index.html'), 'utf8');
+    assert.doesNotMatch(markup, /<style|\sstyle=|<script(?![^>]*\ssrc=)|\son[a-z]+=/i);
+  });
+
+  session.test('from a sub-path: the page, its worker and its service worker under it', async (t) => {
+    const root = mkdtempSync(path.join(tmpdir(), 'classno-root-'));
+    mkdirSync(path.join(root, 'tools/maths'), {recursive: true});
+    symlinkSync(site, path.join(root, 'tools/maths/classno'));
+    const server = await serveSite(root);
+    t.after(async () => {
+      await server.stop();
+      rmSync(root, {recursive: true, force: true});
+    });
+    const page = await openReadyPage(t, session, {url: `${server.address}tools/maths/classno/`});
+    await count23(page);
+    const scope = await page.evaluate(async () => (await navigator.serviceWorker.ready).scope);
+    assert.equal(scope, `${server.address}tools/maths/classno/`);
+  });
+
+  session.test('offline after the first visit: reloaded with the server gone, it counts', async (t) => {
+    const server = await serveSite(site);
+    t.after(() => server.stop());
+    const page = await openReadyPage(t, session, {url: server.address});
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
+    const manifest = await page.evaluate(async () =>
+      (await fetch(document.querySelector('link[rel=manifest]').href)).json());
+    assert.equal(manifest.short_name, 'classno');
+    await server.stop();
+    await page.reload();
+    await waitForText(page, 'input D =');
+    await count23(page);
+  });
+
+  session.test('opened from file://, it says it must be served over http, and how', async (t) => {
+    const page = await openPage(t, session.browser, `file://${path.join(site, 'index.html')}`);
+    await page.waitForFunction(() => document.getElementById('status').textContent.includes('served over http'),
+        {timeout: 10000});
+    const status = await page.$eval('#status', (node) => node.textContent);
+    assert.match(status, /make serve-web/);
+    assert.match(status, /static web server in the site folder/);
+  });
 });
