@@ -285,7 +285,7 @@ eachEngine('a phone', (session) => {
     assert.ok(layout.scrollWidth <= 390, `the page is ${layout.scrollWidth} px wide`);
     assert.ok(layout.terminal <= 390, `the terminal ends at ${layout.terminal} px`);
     assert.equal(layout.inputMode, 'numeric');
-    assert.deepEqual(layout.labels, ['Enter', 'Interrupt (Ctrl-C)', 'End of input (Ctrl-Z)']);
+    assert.deepEqual(layout.labels, ['Enter', 'Ctrl-C: interrupt', 'Ctrl-Z: end of input']);
     // 34 digits after the prompt: 44 characters, on one row.
     const digits = '0'.repeat(32) + '23';
     await page.keyboard.type(digits);
