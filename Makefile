@@ -153,7 +153,8 @@ WEB_SITE = $(WEB_DIR)/site
 WEB_SIMD_DIR = $(WEB_DIR)/cmake-simd
 WEB_PORT ?= 8000
 WEB_PAGE_FILES = web/index.html web/page.css web/icon.svg web/manifest.webmanifest web/classno_page.js \
-  web/classno_worker.js web/line_discipline.js web/output_decoder.js web/run_status.js web/style_sheets.js \
+  web/classno_worker.js web/line_discipline.js web/output_decoder.js web/program_run.js web/results_table.js \
+  web/run_status.js web/terminal_fit.js web/terminal_text.js web/style_sheets.js \
   web/offline.js web/served_check.js web/service_worker.js
 XTERM_DIR = web/node_modules/@xterm/xterm
 # emscripten's JavaScript optimizer needs Debian's acorn, found through NODE_PATH.
@@ -192,13 +193,21 @@ test-web: web
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_SIMD_DIR) -j $(JOBS) --target count_sums
 	WEB_DIR=$(WEB_DIR) WEB_SIMD_DIR=$(WEB_SIMD_DIR) node --test tests/web/module_counts_test.mjs
 	WEB_SITE=$(WEB_SITE) WEB_DIR=$(WEB_DIR) node --test --test-concurrency=1 tests/web/browser_test.mjs \
-	  tests/web/site_test.mjs
+	  tests/web/site_test.mjs tests/web/page_use_test.mjs
 
 # The page's speed in each engine (first prompt, a pasted batch), printed.
 bench-page: web
 	sh cmake/need_packages.sh chromium firefox-esr fonts-ipafont-gothic python3:python3
 	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 	WEB_SITE=$(WEB_SITE) node tests/web/page_speed.mjs
+
+# The page's own speed against the native program in each engine (a pasted
+# batch on the terminal, a table of results), printed.
+.PHONY: bench-web-page
+bench-web-page: web build
+	sh cmake/need_packages.sh chromium firefox-esr fonts-ipafont-gothic python3:python3
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+	WEB_SITE=$(WEB_SITE) node tests/web/page_against_native.mjs
 
 # The count's speed in WebAssembly (under node, the engine of Chromium)
 # against the native build, in one run.
@@ -287,6 +296,7 @@ help:
 	@echo "  bench-plot      the time of one count against D, log-log, into doc/count_growth.svg"
 	@echo "  bench-web       the count's loop natively and in both WebAssembly modules under node, in one run"
 	@echo "  bench-page      the page's speed in each browser engine (first prompt, a pasted batch)"
+	@echo "  bench-web-page  the page against the native program in each engine (a pasted batch, a table of results)"
 	@echo "  pari-dev        install libpari-dev, the benchmarks' PARI/GP column, when missing"
 	@echo "  install         bin/classno, the manual page and the docs under PREFIX (/usr/local), inside DESTDIR"
 	@echo "  package         a Debian package under /usr, left in build/"

@@ -8,22 +8,24 @@
 
 // Resolves with up to `size` bytes of typed input, or 0 once the input has
 // ended. The only asynchronous import: ASYNCIFY unwinds and rewinds the calls
-// that lead here, and nothing else is instrumented.
+// that lead here, and nothing else is instrumented. Every read goes through
+// it, even when its line is already there: the rewind enters the program's
+// functions anew, which is when V8 puts its optimized code in place of the
+// baseline code (a function entered once would keep the slow code; a table
+// of 3,000 D took 1.5 times as long with a synchronous path for that case).
 EM_JS(int, web_read_input, (unsigned char* bytes, int size), {
     return Asyncify.handleAsync(async function() {
-        const chunk = await self.classnoTakeInput(size);
+        const chunk = await classnoTakeInput(size);
         HEAPU8.set(chunk, bytes);
         return chunk.length;
     });
 });
 
-// Posts a copy of the bytes to the page; the copy's buffer is transferred,
-// after which it reads as empty, so its length is taken first.
+// The worker copies the bytes into the batch it posts to the page
+// (web/classno_worker.js); the program's buffer is reused at once.
 EM_JS(int, web_post_output, (int handle, const unsigned char* bytes, int size), {
-    const copy = HEAPU8.slice(bytes, bytes + size);
-    const length = copy.length;
-    self.postMessage({kind: 'output', handle: handle, bytes: copy}, [copy.buffer]);
-    return length;
+    classnoWrite(handle, HEAPU8, bytes, size);
+    return size;
 });
 
 // The browser's clock, as a double: whole seconds since 1970 are exact in a

@@ -1,17 +1,26 @@
 // The page around the program: a terminal (xterm.js) that keeps a console's
-// line discipline, and one Web Worker a run that holds the program.
+// line discipline, one Web Worker a run that holds the program, and the
+// table of results beside it.
 import {Terminal} from './xterm/xterm.mjs';
 
-import {createLineDiscipline, takeTypedText} from './line_discipline.js';
-import {createOutputDecoders, decodeOutput, finishOutput} from './output_decoder.js';
+import {createLineDiscipline, shownLine, startRead, takeTypedText} from './line_discipline.js';
 import {keepForOffline} from './offline.js';
+import {startProgram} from './program_run.js';
+import {setUpTable} from './results_table.js';
 import {describeStatus, endLine} from './run_status.js';
 import {styleElementsAsSheets} from './style_sheets.js';
+import {fitTerminal} from './terminal_fit.js';
+import {joinRows} from './terminal_text.js';
 
 const statusText = document.getElementById('status');
 const noticeText = document.getElementById('notice');
+const copyNote = document.getElementById('copy-note');
 const restartButton = document.getElementById('restart');
 const screenReaderBox = document.getElementById('screen-reader');
+const terminalBox = document.getElementById('terminal');
+
+// A phone or tablet without keys of its own: the status names the buttons.
+const touchOnly = matchMedia('(hover: none) and (pointer: coarse)').matches;
 
 styleElementsAsSheets(document);
 const fontFamily = getComputedStyle(document.documentElement).getPropertyValue('--terminal-font').trim();
@@ -21,64 +30,72 @@ const terminal = new Terminal({
   fontFamily,
   fontSize: 16,
   cursorBlink: true,
-  scrollback: 5000,
+  scrollback: 10000,  // a pasted batch of 1,000 D writes about 9,000 lines
   screenReaderMode: screenReaderBox.checked,
 });
-terminal.open(document.getElementById('terminal'));
+terminal.open(terminalBox);
+// The numeric keyboard on a phone, where the browser offers one.
+terminal.textarea?.setAttribute('inputmode', 'numeric');
+terminal.textarea?.setAttribute('aria-label', 'The dialogue: type D here');
 
-// One run: its worker, the state of the typed line, the output decoders.
+// One run: the program, the state of the typed line.
 let run = null;
 
 function showStatus(text) {
   statusText.textContent = text;
 }
 
+function runningWords() {
+  if (touchOnly) return 'Running: type D and tap Enter; the buttons under the terminal interrupt or end the input.';
+  return 'Running: type D and Enter; Ctrl-C interrupts (or copies a selection); Ctrl-Z and Enter, ' +
+      'or Ctrl-D at a line start, ends the input.';
+}
+
 function startRun() {
   terminal.reset();
+  // Reverse wraparound: BS at the start of a wrapped row goes back to the end
+  // of the row above, so the echo's erasing crosses the edge.
+  terminal.write('\x1b[?45h');
   noticeText.textContent = '';
   restartButton.hidden = true;
-  const worker = new Worker('classno_worker.js');
-  run = {
-    worker,
-    discipline: createLineDiscipline(),
-    decoders: createOutputDecoders(),
-    interruptStatus: 1,
-    ended: false,
-  };
-  worker.onmessage = (event) => takeWorkerMessage(worker, event.data);
-  worker.onerror = (event) => endRun(-1, `the program could not start (${event.message})`);
-  showStatus('Running: type D and Enter; Ctrl-C interrupts, Ctrl-Z or Ctrl-D at a line start ends the input.');
+  const discipline = createLineDiscipline();
+  const thisRun = {discipline, ended: false};
+  thisRun.program = startProgram({
+    output(text) { terminal.write(text); },
+    read(received) { carryOut(startRead(discipline, received)); },
+    end(status, reason) { endRun(thisRun, status, reason ?? describeStatus(status)); },
+  });
+  run = thisRun;
+  showStatus(runningWords());
   terminal.focus();
+  showTerminal();
 }
 
-function takeWorkerMessage(worker, message) {
-  // A message that a terminated worker posted before its end is ignored: after
-  // Ctrl-C nothing more of the program is written.
-  if (run === null || run.worker !== worker || run.ended) return;
-  if (message.kind === 'output') {
-    terminal.write(decodeOutput(run.decoders, message.handle, message.bytes));
-  } else if (message.kind === 'interrupt-status') {
-    run.interruptStatus = message.status;
-  } else if (message.kind === 'exit') {
-    endRun(message.status, describeStatus(message.status));
-  } else if (message.kind === 'failed') {
-    endRun(-1, `the program failed (${message.reason})`);
-  }
+// The whole terminal on the screen where it fits (a phone on its side), so
+// that the prompt is not below the bottom edge.
+function showTerminal() {
+  terminalBox.scrollIntoView({block: 'nearest'});
 }
+// The terminal takes the keyboard in its input alone: Firefox would stop
+// Tab at its scrolling area on the way.
+terminalBox.querySelector('.xterm-viewport')?.setAttribute('tabindex', '-1');
+terminalBox.addEventListener('focusin', (event) => {
+  if (event.target !== terminal.textarea) terminal.focus();
+  showTerminal();
+});
 
-function endRun(status, words) {
-  if (run === null || run.ended) return;
-  run.ended = true;
-  run.worker.terminate();
-  const endedRun = run;
-  terminal.write(finishOutput(run.decoders), () => {
+function endRun(endedRun, status, words) {
+  if (endedRun.ended) return;
+  endedRun.ended = true;
+  terminal.write('', () => {
     // Once the output is in place: the end line starts on a line of its own,
     // wherever the program stopped (unless a restart came first).
     if (run !== endedRun) return;
     const lineStart = terminal.buffer.active.cursorX === 0 ? '' : '\r\n';
     terminal.write(lineStart + endLine(status) + '\r\n');
   });
-  showStatus(`Ended with status ${status}: ${words}. Press Enter or "Run again" to start again.`);
+  const again = touchOnly ? 'Tap "Run again" or Enter' : 'Press Enter or "Run again"';
+  showStatus(`Ended with status ${status}: ${words}. ${again} to start again.`);
   restartButton.hidden = false;
 }
 
@@ -90,14 +107,16 @@ function carryOut(actions) {
     if (action.kind === 'echo') echo += action.text;
   }
   if (echo !== '') terminal.write(echo);
+  const lines = [];
   for (const action of actions) {
-    if (action.kind === 'send') {
-      noticeText.textContent = '';  // a refusal holds until a line is accepted
-      run.worker.postMessage({kind: 'input', bytes: action.bytes});
-    }
-    if (action.kind === 'end-input') run.worker.postMessage({kind: 'end-input'});
+    if (action.kind === 'send') lines.push({bytes: action.bytes, echo: action.echo});
+    if (action.kind === 'end-input') lines.push({end: true, echo: action.echo});
+  }
+  run.program.send(lines);
+  for (const action of actions) {
+    if (action.kind === 'send') noticeText.textContent = '';  // a refusal holds until a line is accepted
     if (action.kind === 'interrupt') {
-      endRun(run.interruptStatus, describeStatus(run.interruptStatus));
+      run.program.interrupt();
       return;
     }
     if (action.kind === 'refuse') {
@@ -107,18 +126,153 @@ function carryOut(actions) {
   }
 }
 
-terminal.onData((data) => {
+function typeText(data) {
+  if (heldTyping !== null) {
+    heldTyping.push(data);
+    return;
+  }
   if (run.ended) {
     if (data === '\r') startRun();  // Enter; text pasted after the end is dropped
     return;
   }
   carryOut(takeTypedText(run.discipline, data));
+}
+
+terminal.onData(typeText);
+
+// Copying as in Windows Terminal, and the keys that belong to the page.
+async function copyText(text) {
+  try {
+    await navigator.clipboard.writeText(text);
+    copyNote.textContent = `Copied ${text.split('\n').length} line(s).`;
+  } catch (error) {
+    copyNote.textContent = `Could not copy (${error.message}).`;
+  }
+}
+
+function copySelection() {
+  const text = terminal.getSelection();
+  terminal.clearSelection();
+  copyText(text);
+}
+
+terminal.attachCustomKeyEventHandler((event) => {
+  // Tab and Shift-Tab move the focus on, as anywhere on the page.
+  if (event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey) return false;
+  const ctrlC = event.ctrlKey && !event.altKey && (event.key === 'c' || event.key === 'C');
+  const ctrlInsert = event.ctrlKey && event.key === 'Insert';
+  const metaC = event.metaKey && !event.ctrlKey && (event.key === 'c' || event.key === 'C');
+  if (!ctrlC && !ctrlInsert && !metaC) return true;
+  if (event.type !== 'keydown') return false;
+  if (terminal.hasSelection()) {
+    event.preventDefault();
+    copySelection();
+    return false;
+  }
+  // Without a selection only Ctrl-C itself, while the program runs, goes on
+  // to the terminal, as the interrupt.
+  if (ctrlC && !event.shiftKey && !run.ended) return true;
+  event.preventDefault();
+  return false;
 });
+
+document.getElementById('copy-all').addEventListener('click', () => {
+  const buffer = terminal.buffer.active;
+  const rows = [];
+  for (let index = 0; index < buffer.length; index++) {
+    const line = buffer.getLine(index);
+    rows.push({text: line.translateToString(false), isWrapped: line.isWrapped});
+  }
+  copyText(joinRows(rows));
+});
+
+// The on-screen keys: a pointer on them leaves the focus in the terminal.
+for (const [id, data] of [['key-enter', '\r'], ['key-interrupt', '\x03'], ['key-end', '\x1a']]) {
+  const button = document.getElementById(id);
+  button.addEventListener('pointerdown', (event) => event.preventDefault());
+  button.addEventListener('click', () => typeText(data));
+}
 
 restartButton.addEventListener('click', startRun);
 screenReaderBox.addEventListener('change', () => {
   terminal.options.screenReaderMode = screenReaderBox.checked;
   terminal.focus();
+});
+
+// The character cell of the terminal's font, at a font size of 1.
+function measureCell() {
+  const probe = document.createElement('span');
+  probe.className = 'measure';
+  probe.style.fontFamily = fontFamily;
+  probe.style.fontSize = '100px';
+  probe.style.lineHeight = 'normal';
+  probe.textContent = '0'.repeat(20);
+  document.body.append(probe);
+  const box = probe.getBoundingClientRect();
+  probe.remove();
+  return {width: box.width / 20 / 100, height: box.height / 100};
+}
+
+// Room for the terminal: the page's width, and the window's height less the
+// on-screen keys under it.
+function fitToWindow() {
+  const cell = measureCell();
+  const padding = 12;
+  const bodyMargin = parseFloat(getComputedStyle(document.body).marginLeft) * 2;
+  const width = document.documentElement.clientWidth - bodyMargin - padding;
+  const viewportHeight = window.visualViewport?.height ?? window.innerHeight;
+  // The on-screen keys stay in view; held upright, the heading above too.
+  const above = viewportHeight > window.innerWidth ? terminalBox.getBoundingClientRect().top + window.scrollY : 0;
+  const height = viewportHeight - padding - 64 - above;
+  const size = fitTerminal(width, height, cell.width, cell.height);
+  if (terminal.options.fontSize !== size.fontSize) terminal.options.fontSize = size.fontSize;
+  if (terminal.cols !== size.columns || terminal.rows !== size.rows) resizeTerminal(size.columns, size.rows);
+}
+
+// A change of width with a line being typed: the line is taken off the
+// screen first (Backspace crosses the edges of its rows, as the echo does),
+// the terminal reflows the rest, and the line is written again after its
+// prompt, so that the screen shows exactly the line that Enter will send.
+// Typing meanwhile waits.
+let heldTyping = null;
+function resizeTerminal(columns, rows) {
+  const text = run === null || run.ended ? '' : shownLine(run.discipline);
+  if (text === '' || heldTyping !== null) {
+    terminal.resize(columns, rows);
+    return;
+  }
+  heldTyping = [];
+  terminal.write('\b'.repeat(text.length) + '\x1b[J', () => {
+    terminal.resize(columns, rows);
+    terminal.write(text);
+    const held = heldTyping;
+    heldTyping = null;
+    for (const data of held) typeText(data);
+  });
+}
+
+// A turned phone, a resized window, an on-screen keyboard that comes or goes.
+let fitPending = false;
+function refit() {
+  if (fitPending) return;
+  fitPending = true;
+  requestAnimationFrame(() => {
+    fitPending = false;
+    fitToWindow();
+  });
+}
+window.addEventListener('resize', refit);
+window.visualViewport?.addEventListener('resize', refit);
+fitToWindow();
+
+window.classnoTable = setUpTable({
+  input: document.getElementById('table-input'),
+  countButton: document.getElementById('table-count'),
+  stopButton: document.getElementById('table-stop'),
+  downloadButton: document.getElementById('table-download'),
+  progress: document.getElementById('table-progress'),
+  status: document.getElementById('table-status'),
+  body: document.querySelector('#table-results tbody'),
 });
 
 // From file:// no worker can start; served_check.js has said why.

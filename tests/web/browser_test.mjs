@@ -240,16 +240,17 @@ eachEngine('the dialogue', (session) => {
     assert.ok(tree.includes('虚二次体の類数計算 V6.66 ( by T.Brovil )'), tree);
   });
 
-  session.test('pasted lines are taken as if typed, one prompt each', async (t) => {
+  session.test('pasted lines are taken as if typed, each echoed when the program reads it', async (t) => {
     const page = await openPage(t, session);
     const lines = Array.from({length: 199}, (_, index) => String(index + 1));
     await paste(page, lines.join('\r\n') + '\r\n0\r\n');
     const screen = await expectEnd(page, finishedLine, 0);
-    // Typed ahead, the lines were echoed at once; the last answers are the
-    // counts of 198 and 199 (by the native build), then the prompt that took 0.
-    const results = screen.filter((line) => line.startsWith('類数 = '));
-    assert.deepEqual(results.slice(-2), ['類数 = 5', '類数 = 9']);
-    assert.deepEqual(screen.slice(-4), [banner, '', 'input D =', finishedLine]);
+    // Each line stands under its prompt with its answer under it: the last
+    // answers are the counts of 198 and 199 (by the native build), then the
+    // prompt that took 0.
+    const answers = screen.filter((line) => line.startsWith('input D = ') || line.startsWith('類数 = '));
+    assert.deepEqual(answers.slice(-5), ['input D = 198', '類数 = 5', 'input D = 199', '類数 = 9', 'input D = 0']);
+    assert.deepEqual(screen.slice(-4), [banner, '', 'input D = 0', finishedLine]);
   });
 });
 
@@ -286,23 +287,29 @@ eachEngine('the end of a run', (session) => {
     await expectNothingMore(page, lines);
   });
 
-  session.test('Ctrl-Z or Ctrl-D at the start of a line ends the input: status 0', async (t) => {
-    for (const [key, echo] of [['Control+Z', '^Z'], ['Control+D', '^D']]) {
+  session.test('Ctrl-Z and Enter, or Ctrl-D alone, at the start of a line ends the input: status 0', async (t) => {
+    for (const [keys, echo] of [[['Control+Z', 'Enter'], '^Z'], [['Control+D'], '^D']]) {
       const page = await openPage(t, session);
-      await pressKey(page, key);
+      for (const key of keys) await pressKey(page, key);
       const lines = await expectEnd(page, finishedLine, 0);
-      assert.deepEqual(lines, [banner, '', `input D = ${echo}`, finishedLine], key);
+      assert.deepEqual(lines, [banner, '', `input D = ${echo}`, finishedLine], keys.join(' '));
+      // The Enter belonged to the line: no new run starts.
+      await expectNothingMore(page, lines);
     }
   });
 
-  session.test('Ctrl-Z or Ctrl-D within a line does nothing', async (t) => {
+  session.test('Ctrl-Z within a line ends the input after its number; Ctrl-D there does nothing', async (t) => {
     const page = await openPage(t, session);
     await page.keyboard.type('2');
-    await pressKey(page, 'Control+Z');
     await pressKey(page, 'Control+D');
     await page.keyboard.type('3');
+    await pressKey(page, 'Control+Z');
+    // Nothing happens before Enter.
+    await expectNothingMore(page, [banner, '', 'input D = 23^Z']);
     await page.keyboard.press('Enter');
-    assert.equal(countIn(await answerTo(page, '23')), 3);
+    const lines = await expectEnd(page, finishedLine, 0);
+    assert.equal(countIn(lines), 3);
+    assert.equal(lines[2], 'input D = 23^Z');
   });
 
   session.test('Enter or the button starts a new run on a fresh screen', async (t) => {

@@ -1,25 +1,43 @@
 // The page's logic without a browser: the line discipline, the decoding of
-// the program's Shift-JIS bytes, and the words for an exit status.
+// the program's Shift-JIS bytes, the words for an exit status, the
+// terminal's size, its text for "Copy all" and the table of results.
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
-import {createLineDiscipline, takeTypedText} from '../../web/line_discipline.js';
+import {createLineDiscipline, shownLine, startRead, takeTypedText} from '../../web/line_discipline.js';
 import {createOutputDecoders, decodeOutput, finishOutput} from '../../web/output_decoder.js';
+import {csvText, parseTableInput} from '../../web/results_table.js';
 import {describeStatus, endLine} from '../../web/run_status.js';
+import {fitTerminal, widestLine} from '../../web/terminal_fit.js';
+import {joinRows} from '../../web/terminal_text.js';
 
-// What the program receives and what the terminal shows for typed chunks.
-function typeChunks(chunks, state = createLineDiscipline()) {
-  let sent = '';
-  let echoed = '';
-  const other = [];
-  for (const chunk of chunks) {
-    for (const action of takeTypedText(state, chunk)) {
-      if (action.kind === 'send') sent += String.fromCharCode(...action.bytes);
-      else if (action.kind === 'echo') echoed += action.text;
-      else other.push(action);
+// What the program receives, what the terminal shows at once and what the
+// program's thread writes when it reads each line, for typed chunks, with a
+// program that waits for a line after each chunk (the typing is echoed).
+function collect(actions, result) {
+  for (const action of actions) {
+    if (action.kind === 'send') {
+      result.sent += String.fromCharCode(...action.bytes);
+      result.echoed += action.echo;
+    } else if (action.kind === 'echo') {
+      result.echoed += action.text;
+    } else {
+      result.other.push(action);
     }
   }
-  return {sent, echoed, other, state};
+  return result;
+}
+
+const emptyResult = () => ({sent: '', echoed: '', other: []});
+
+function typeChunks(chunks, state = createLineDiscipline()) {
+  const result = emptyResult();
+  result.state = state;
+  for (const chunk of chunks) {
+    collect(startRead(state, state.sent), result);
+    collect(takeTypedText(state, chunk), result);
+  }
+  return result;
 }
 
 describe('line discipline', () => {
@@ -39,10 +57,13 @@ describe('line discipline', () => {
     ['a tab is taken as a blank', ['1\t2\r'], '1 2\r\n', '1 2\r\n'],
     ['cursor and function keys are ignored', ['1\x1b[D\x1b[3~\x1bOP2\r'], '12\r\n', '12\r\n'],
     ['other control characters are ignored', ['1\x01\x07\x002\r'], '12\r\n', '12\r\n'],
-    ['Ctrl-Z at a line start is delivered, then nothing more', ['\x1a', '5\r'], '\x1a', '^Z\r\n'],
+    ['Ctrl-Z stands in the line and goes with it at Enter', ['\x1a', '\r'], '\x1a\r\n', '^Z\r\n'],
+    ['Ctrl-Z after a number goes with it', ['23\x1a\r'], '23\x1a\r\n', '23^Z\r\n'],
+    ['Backspace takes back a ^Z whole', ['2\x1a\x7f3\r'], '23\r\n', '2^Z\b\b  \b\b3\r\n'],
     ['Ctrl-D at a line start delivers nothing more', ['5\r', '\x04', '6\r'], '5\r\n', '5\r\n^D\r\n'],
-    ['Ctrl-Z or Ctrl-D within a line does nothing', ['2\x1a\x043\r'], '23\r\n', '23\r\n'],
+    ['Ctrl-D within a line does nothing', ['2\x043\r'], '23\r\n', '23\r\n'],
     ['Ctrl-C ends everything typed after it', ['12\x0334\r'], '', '12^C'],
+    ['the rest of a chunk after Enter is typed ahead', ['1\r2\x7f3\r4'], '1\r\n3\r\n', '1\r\n3\r\n'],
   ];
   for (const [name, chunks, sent, echoed] of cases) {
     test(name, () => {
@@ -54,13 +75,13 @@ describe('line discipline', () => {
 
   test('Ctrl-D asks for the end of input, once', () => {
     const {other, state} = typeChunks(['\x04', '\x04']);
-    assert.deepEqual(other, [{kind: 'end-input'}]);
+    assert.deepEqual(other, [{kind: 'end-input', echo: ''}]);
     assert.equal(state.inputEnded, true);
   });
 
   test('Ctrl-C interrupts even after the input has ended', () => {
     const {other} = typeChunks(['\x04', '\x03']);
-    assert.deepEqual(other, [{kind: 'end-input'}, {kind: 'interrupt'}]);
+    assert.deepEqual(other, [{kind: 'end-input', echo: ''}, {kind: 'interrupt'}]);
   });
 
   test('non-ASCII is refused, named once a chunk, and neither echoed nor sent', () => {
@@ -79,6 +100,140 @@ describe('line discipline', () => {
   test('a long line is delivered whole, byte for byte', () => {
     const digits = '9'.repeat(5000);
     assert.equal(typeChunks([digits, '\r']).sent, digits + '\r\n');
+  });
+});
+
+describe('type-ahead', () => {
+  test('lines typed while the program is busy go at once, each with its echo for the read', () => {
+    const state = createLineDiscipline();
+    const actions = takeTypedText(state, '23\r163\r\n7');
+    assert.deepEqual(actions.map((action) => [action.kind, action.echo]), [['send', '23\r\n'], ['send', '163\r\n']]);
+    assert.deepEqual(actions.map((action) => String.fromCharCode(...action.bytes)), ['23\r\n', '163\r\n']);
+    // The program reads the first line and asks again: the second is on its
+    // way, so nothing is shown yet.
+    assert.deepEqual(startRead(state, 1), []);
+    // It has both: the 7 typed ahead is shown, and the typing echoed from now on.
+    assert.deepEqual(startRead(state, 2), [{kind: 'echo', text: '7'}]);
+    const rest = collect(takeTypedText(state, '1\r'), emptyResult());
+    assert.deepEqual([rest.echoed, rest.sent], ['1\r\n', '71\r\n']);
+    assert.deepEqual(startRead(state, 3), [], 'nothing typed ahead');
+  });
+
+  test('editing keys typed ahead act on the line they were typed in; its echo is the result', () => {
+    const state = createLineDiscipline();
+    const result = collect(takeTypedText(state, '291\x7f\x7f3\r\x7f5\r2\x1a\r'), emptyResult());
+    assert.equal(result.sent, '23\r\n5\r\n2\x1a\r\n');
+    assert.equal(result.echoed, '23\r\n5\r\n2^Z\r\n');
+  });
+
+  test('a CR LF split between a busy program and a waiting one is one line end', () => {
+    const state = createLineDiscipline();
+    const first = collect(takeTypedText(state, '1\r'), emptyResult());
+    collect(startRead(state, 1), first);
+    const second = collect(takeTypedText(state, '\n2\r'), emptyResult());
+    assert.deepEqual([first.sent, second.sent], ['1\r\n', '2\r\n']);
+    assert.equal(second.echoed, '2\r\n');
+  });
+
+  test('Ctrl-C acts at once on text typed ahead', () => {
+    const state = createLineDiscipline();
+    const actions = takeTypedText(state, '5\x03');
+    assert.deepEqual(actions, [{kind: 'echo', text: '^C'}, {kind: 'interrupt'}]);
+  });
+
+  test('Ctrl-D typed ahead at a line start ends the input there, echoed when it is read', () => {
+    const state = createLineDiscipline();
+    const actions = takeTypedText(state, '5\r\x04' + '6\r');
+    assert.deepEqual(actions.map((action) => [action.kind, action.echo]), [['send', '5\r\n'], ['end-input', '^D\r\n']]);
+    assert.deepEqual(startRead(state, 2), [], 'no read after the end');
+  });
+
+  test('the line on the screen: nothing while typed ahead, its echo once the program waits', () => {
+    const state = createLineDiscipline();
+    takeTypedText(state, '2\x1a');
+    assert.equal(shownLine(state), '');
+    startRead(state, 0);
+    assert.equal(shownLine(state), '2^Z');
+  });
+
+  test('non-ASCII is refused when it is typed, busy or not', () => {
+    const state = createLineDiscipline();
+    assert.deepEqual(takeTypedText(state, '2３3'), [{kind: 'refuse', text: '３'}]);
+    assert.deepEqual(startRead(state, 0), [{kind: 'echo', text: '23'}]);
+  });
+
+  test('a pasted batch of 1,000 lines goes whole, in order, each line its own echo', () => {
+    const lines = Array.from({length: 1000}, (_, index) => String(2147483647 - index));
+    const state = createLineDiscipline();
+    const actions = takeTypedText(state, lines.join('\r\n') + '\r\n');
+    assert.equal(actions.length, 1000);
+    assert.deepEqual(actions.map((action) => action.echo), lines.map((line) => line + '\r\n'));
+    assert.equal(state.sent, 1000);
+  });
+});
+
+describe('terminal size', () => {
+  // A cell of 0.6 × 1.17 font sizes, as DejaVu Sans Mono's.
+  const cases = [
+    // [room in CSS px (width, height), font size, columns, rows]
+    [[1232, 690], 16, 80, 30],
+    [[374, 734], 14, 44, 30],   // a phone upright: the widest line fits
+    [[828, 280], 16, 80, 14],   // a phone on its side: rows to the height
+    [[200, 60], 8, 44, 8],      // too small: the least font and rows
+  ];
+  for (const [[width, height], fontSize, columns, rows] of cases) {
+    test(`${width} x ${height} px: ${columns} columns of ${rows} rows at ${fontSize} px`, () => {
+      assert.deepEqual(fitTerminal(width, height, 0.6, 1.17), {fontSize, columns, rows});
+    });
+  }
+
+  test('the widest line fits whenever the font can shrink far enough', () => {
+    for (let width = 212; width <= 1400; width += 7) {
+      const {fontSize, columns} = fitTerminal(width, 600, 0.6, 1.17);
+      assert.ok(columns >= widestLine && columns * fontSize * 0.6 <= width, `width ${width}`);
+    }
+  });
+});
+
+describe('copy all', () => {
+  test('wrapped rows join into their line; blanks at the ends go', () => {
+    const rows = [
+      {text: 'input D = 0000000000', isWrapped: false},
+      {text: '00023               ', isWrapped: true},
+      {text: '                    ', isWrapped: false},
+      {text: '類数 = 3            ', isWrapped: false},
+      {text: '                    ', isWrapped: false},
+    ];
+    assert.equal(joinRows(rows), 'input D = 000000000000023\n\n類数 = 3');
+  });
+
+  test('a blank at a wrap belongs to the line', () => {
+    assert.equal(joinRows([{text: 'ab ', isWrapped: false}, {text: 'cd', isWrapped: true}]), 'ab cd');
+  });
+});
+
+describe('table of results', () => {
+  test('D are taken between any white space, as given', () => {
+    assert.deepEqual(parseTableInput(' 23\n163\t+7\r\n4294967301  '), {tokens: ['23', '163', '+7', '4294967301']});
+  });
+
+  test('what the dialogue would not count is named', () => {
+    const cases = [
+      ['23 0 7', '"0" (number 2)'],
+      ['-5', '"-5" (number 1)'],
+      ['1 2 abc', '"abc" (number 3)'],
+      ['12abc', '"12abc" (number 1)'],
+      ['4294967296', '"4294967296" (number 1)'],  // 0 modulo 2^32
+      ['2147483648', '"2147483648" (number 1)'],  // negative as 32 bits
+    ];
+    for (const [text, named] of cases) {
+      assert.match(parseTableInput(text).error, new RegExp(named.replace(/[()+]/g, '\\$&')), text);
+    }
+  });
+
+  test('the CSV has a header and one row a D in the order given', () => {
+    assert.equal(csvText(['23', '+7', '163'], [3, 1, 1]), 'D,count\n23,3\n+7,1\n163,1\n');
+    assert.equal(csvText(['23', '24'], [3]), 'D,count\n23,3\n24,\n', 'a D not counted (stopped)');
   });
 });
 

@@ -1,0 +1,453 @@
+// The page as its users meet it, in headless Chromium and Firefox (driven
+// through browsers.mjs, every test once in each engine): a keyboard alone,
+// lines longer than the terminal and a terminal that changes width, copying,
+// a phone held both ways, Ctrl-Z, text typed ahead, and the table of results
+// against the native build. Needs the site built by `make web` (WEB_SITE) and
+// build/classno for the native counts. Screenshots at 1280 x 800 and
+// 390 x 844 are left in WEB_DIR.
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {existsSync, mkdirSync} from 'node:fs';
+import path from 'node:path';
+import {after, before} from 'node:test';
+
+import {
+  clickAt, eachEngine, hasTouchScreen, openPage as openBrowserPage, paste as pasteInto, pause, pressKey,
+  readClipboard, repository, serveSite, tapAt, textOf, writeClipboard,
+} from './browsers.mjs';
+
+const site = path.resolve(repository, process.env.WEB_SITE ?? 'build-web/site');
+const outputDir = path.resolve(repository, process.env.WEB_DIR ?? 'build-web');
+const nativeProgram = path.join(repository, 'build/classno');
+
+const banner = '虚二次体の類数計算 V6.66 ( by T.Brovil )';
+const finishedLine = '[ended with status 0: finished]';
+const interruptedLine = '[ended with status 1: interrupted]';
+
+let address;
+let stopServer;
+
+before(async () => {
+  assert.ok(existsSync(path.join(site, 'index.html')), `no page in ${site}: run make web`);
+  ({address, stop: stopServer} = await serveSite(site));
+});
+
+after(() => stopServer?.());
+
+// The native counts of `values`, read off the output as the README's awk line does.
+function nativeCounts(values) {
+  const output = execFileSync(nativeProgram, {input: values.join('\n') + '\n', encoding: 'latin1'});
+  return [...output.matchAll(/ = (\d+)\r\n/g)].map((match) => Number(match[1]));
+}
+
+function needNative(t) {
+  if (existsSync(nativeProgram)) return true;
+  t.skip('no native build in build/ (make build)');
+  return false;
+}
+
+const nearTop = (size) => Array.from({length: size}, () => 2147483647 - Math.floor(Math.random() * 1e6));
+
+// The terminal's visible rows, as the DOM renderer holds them.
+async function screenRows(page) {
+  const rows = await page.$$eval('.xterm-rows > div', (divs) => divs.map((div) => div.textContent));
+  const lines = rows.map((row) => row.replace(/\u00a0/g, ' ').trimEnd());
+  while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
+  return lines;
+}
+
+async function waitForRows(page, isReady, what) {
+  const deadline = Date.now() + 30000;
+  let rows = [];
+  while (Date.now() < deadline) {
+    rows = await screenRows(page);
+    if (isReady(rows)) return rows;
+    await pause(20);
+  }
+  assert.fail(`timed out waiting for ${what}; the screen holds:\n${rows.join('\n')}`);
+}
+
+const lastRow = (rows) => rows[rows.length - 1] ?? '';
+const atPrompt = (rows) => lastRow(rows) === 'input D =';
+
+// A page with the first prompt on the screen; options as browsers.mjs takes
+// them (viewport, touch, permissions).
+async function openPage(t, session, options = {}) {
+  const page = await openBrowserPage(t, session.browser, address, {viewport: {width: 1280, height: 800}, ...options});
+  t.after(() => assert.deepEqual(page.problems, [], 'errors in the page or its requests'));
+  await waitForRows(page, atPrompt, 'the first prompt');
+  return page;
+}
+
+const paste = (page, text) => pasteInto(page, '.xterm-helper-textarea', text);
+
+const countAfter = (rows, from) => {
+  const result = rows.slice(from).find((row) => row.startsWith('類数 = '));
+  return result === undefined ? undefined : Number(result.slice('類数 = '.length));
+};
+
+// The rows from the last one that starts with `start` up to the next time
+// stamp, joined: a wrapped line as the terminal shows it.
+function wrappedLine(rows, start) {
+  let from = -1;
+  rows.forEach((row, index) => { if (row.startsWith(start)) from = index; });
+  assert.ok(from >= 0, `no row starts with ${start}:\n${rows.join('\n')}`);
+  let to = from + 1;
+  while (to < rows.length && !/^(Sun|Mon|Tue|Wed|Thu|Fri|Sat) /.test(rows[to]) && rows[to] !== '') to++;
+  return {line: rows.slice(from, to).join(''), rows: rows.slice(from, to), next: to};
+}
+
+// The clipboard's text once `isReady` holds for it.
+async function clipboardWhen(page, isReady) {
+  const deadline = Date.now() + 10000;
+  let text = '';
+  while (Date.now() < deadline) {
+    text = await readClipboard(page);
+    if (isReady(text)) return text;
+    await pause(50);
+  }
+  assert.fail(`the clipboard holds ${JSON.stringify(text)}`);
+}
+
+const setValue = (page, selector, value) => page.$eval(selector, (node, value) => { node.value = value; }, value);
+
+eachEngine('keyboard only', (session) => {
+  session.test('Tab and Shift-Tab leave the terminal and reach every control, focus shown', async (t) => {
+    const page = await openPage(t, session);
+    const focused = () => page.evaluate(() => {
+      const element = document.activeElement;
+      const shown = element.closest('#terminal') ?? element;
+      return {id: element.closest('#terminal') ? 'terminal' : element.id, outline: getComputedStyle(shown).outlineStyle,
+        what: `${element.tagName}.${element.className}`};
+    });
+    assert.equal((await focused()).id, 'terminal');
+    const controls = ['key-enter', 'key-interrupt', 'key-end', 'copy-all', 'screen-reader', 'table-input',
+      'table-count', 'table-scroll'];
+    const reached = [];
+    for (let i = 0; i < controls.length; i++) {
+      await page.keyboard.press('Tab');
+      const now = await focused();
+      assert.notEqual(now.outline, 'none', `no focus ring on #${now.id}`);
+      reached.push(now.id);
+    }
+    assert.deepEqual(reached, controls);
+    // Shift-Tab goes back through them into the terminal, which still takes
+    // typing; Tab typed no blank into the line. (The page keeps the focus:
+    // past its last control it would go to the browser's own controls.)
+    for (let i = 0; i < controls.length; i++) await pressKey(page, 'Shift+Tab');
+    const back = await focused();
+    assert.equal(back.id, 'terminal');
+    assert.notEqual(back.outline, 'none', `no focus ring on the terminal (focus on ${back.what})`);
+    await page.keyboard.type('23');
+    await page.keyboard.press('Enter');
+    const rows = await waitForRows(page, (rows) => rows.includes('類数 = 3') && atPrompt(rows), 'the count of 23');
+    assert.ok(rows.includes('input D = 23'), rows.join('\n'));
+  });
+
+  session.test('after the end, Tab reaches "Run again", and Enter on it starts a run', async (t) => {
+    const page = await openPage(t, session);
+    await pressKey(page, 'Control+C');
+    await waitForRows(page, (rows) => lastRow(rows) === interruptedLine, 'the end');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'restart');
+    await page.keyboard.press('Enter');
+    await waitForRows(page, (rows) => rows.length === 3 && atPrompt(rows), 'a new first prompt');
+  });
+
+  session.test('the Japanese words the page writes itself are marked as Japanese', async (t) => {
+    const page = await openPage(t, session);
+    const unmarked = await page.evaluate(() => {
+      const found = [];
+      const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
+        if (node.parentElement.closest('#terminal')) continue;  // the program's own output
+        if (/[\u3040-\u30ff\u4e00-\u9fff]/.test(node.textContent) && node.parentElement.closest('[lang]').lang !== 'ja') {
+          found.push(node.textContent);
+        }
+      }
+      return found;
+    });
+    assert.deepEqual(unmarked, []);
+    assert.ok(await page.$$eval('[lang="ja"]', (nodes) => nodes.length) >= 2);
+  });
+});
+
+eachEngine('the screen is the line that is sent', (session) => {
+  // 66 zeros and 239977 wrap at 80 columns after 70 digits; four Backspaces
+  // cross the edge back to the first row.
+  session.test('Backspace across a wrapped line: the screen shows the D that is counted', async (t) => {
+    const page = await openPage(t, session);
+    await page.keyboard.type('0'.repeat(66) + '239977');
+    for (let i = 0; i < 4; i++) await page.keyboard.press('Backspace');
+    const typed = await screenRows(page);
+    assert.equal(wrappedLine(typed, 'input D = 0').line, 'input D = ' + '0'.repeat(66) + '23');
+    await page.keyboard.type('99');  // 2399 gives 59
+    await page.keyboard.press('Enter');
+    const rows = await waitForRows(page, (rows) => atPrompt(rows) && rows.some((row) => row.startsWith('類数')), 'a count');
+    const echo = wrappedLine(rows, 'input D = 0');
+    assert.equal(echo.line, 'input D = ' + '0'.repeat(66) + '2399');
+    assert.equal(echo.rows.length, 1, '80 characters: one row again');
+    assert.equal(countAfter(rows, echo.next), 59);
+  });
+
+  session.test('edits right across several wrapped rows and a change of width', async (t) => {
+    const page = await openPage(t, session);
+    // 240 digits: three rows and more at 80 columns.
+    const digits = '0'.repeat(230) + '1000003000';
+    await page.keyboard.type(digits);
+    await page.setViewport({width: 500, height: 800});  // fewer columns: the line reflows
+    await pause(200);
+    for (let i = 0; i < 14; i++) await page.keyboard.press('Backspace');  // back into the zeros
+    await page.keyboard.type('1000003');
+    await page.setViewport({width: 1280, height: 800});
+    await pause(200);
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type('3');
+    await page.keyboard.press('Enter');
+    const rows = await waitForRows(page, (rows) => atPrompt(rows) && rows.some((row) => row.startsWith('類数')), 'a count');
+    const echo = wrappedLine(rows, 'input D = 0');
+    assert.equal(echo.line, 'input D = ' + '0'.repeat(226) + '1000003');
+    assert.equal(countAfter(rows, echo.next), 105);  // the count of 1000003
+  });
+});
+
+eachEngine('copy as in Windows Terminal', (session) => {
+  const clipboard = {permissions: ['clipboard-read', 'clipboard-write']};
+
+  // Drags the mouse over the row that holds `text`.
+  async function selectRow(page, text) {
+    const box = await page.evaluate((text) => {
+      const row = [...document.querySelectorAll('.xterm-rows > div')]
+          .find((div) => div.textContent.replace(/\u00a0/g, ' ').trimEnd() === text);
+      const rect = row.getBoundingClientRect();
+      return {y: rect.top + rect.height / 2, left: rect.left + 1, right: rect.left + text.length * 8 + 40};
+    }, text);
+    await page.mouse.move(box.left, box.y);
+    await page.mouse.down();
+    await page.mouse.move(box.right, box.y, {steps: 5});
+    await page.mouse.up();
+  }
+
+  session.test('with a selection Ctrl-C, Ctrl-Shift-C and Ctrl-Insert copy and the run goes on', async (t) => {
+    const page = await openPage(t, session, clipboard);
+    await page.keyboard.type('23');
+    await page.keyboard.press('Enter');
+    await waitForRows(page, (rows) => rows.includes('類数 = 3') && atPrompt(rows), 'the count of 23');
+    for (const key of ['Control+C', 'Control+Shift+C', 'Control+Insert']) {
+      await writeClipboard(page, '-');
+      await selectRow(page, '類数 = 3');
+      await pressKey(page, key);
+      assert.equal((await clipboardWhen(page, (text) => text !== '-')).trimEnd(), '類数 = 3', key);
+      assert.match(await textOf(page, '#status'), /^Running/, key);
+    }
+    await page.keyboard.type('163');
+    await page.keyboard.press('Enter');
+    await waitForRows(page, (rows) => rows.includes('類数 = 1') && atPrompt(rows), 'the count of 163');
+    // Without a selection Ctrl-C interrupts.
+    await pressKey(page, 'Control+C');
+    await waitForRows(page, (rows) => lastRow(rows) === interruptedLine, 'the end');
+    // After the end Ctrl-C copies a selection.
+    await selectRow(page, '類数 = 1');
+    await pressKey(page, 'Control+C');
+    await clipboardWhen(page, (text) => text.startsWith('類数 = 1'));
+  });
+
+  session.test('"Copy all" copies the whole session, wrapped lines joined', async (t) => {
+    const page = await openPage(t, session, clipboard);
+    const long = '0'.repeat(100) + '23';
+    await page.keyboard.type(long);
+    await page.keyboard.press('Enter');
+    const rows = await waitForRows(page, (rows) => atPrompt(rows) && rows.includes('類数 = 3'), 'the count');
+    await writeClipboard(page, '-');
+    await clickAt(page, '#copy-all');
+    const copied = (await clipboardWhen(page, (text) => text !== '-')).split('\n');
+    assert.equal(copied[2], `input D = ${long}`);
+    assert.deepEqual(copied.slice(3), rows.slice(wrappedLine(rows, 'input D = 0').next));
+    assert.deepEqual(copied.slice(0, 2), [banner, '']);
+  });
+});
+
+eachEngine('a phone', (session) => {
+  const upright = {viewport: {width: 390, height: 844}, touch: true};
+  const onItsSide = {viewport: {width: 844, height: 390}, touch: true};
+
+  session.test('upright: no horizontal scrolling, the widest line on one row, buttons with labels', async (t) => {
+    const page = await openPage(t, session, upright);
+    const layout = await page.evaluate(() => ({
+      scrollWidth: document.documentElement.scrollWidth,
+      terminal: document.getElementById('terminal').getBoundingClientRect().right,
+      inputMode: document.querySelector('.xterm-helper-textarea').getAttribute('inputmode'),
+      labels: [...document.querySelectorAll('.keys button')].map((button) => button.getAttribute('aria-label')),
+    }));
+    assert.ok(layout.scrollWidth <= 390, `the page is ${layout.scrollWidth} px wide`);
+    assert.ok(layout.terminal <= 390, `the terminal ends at ${layout.terminal} px`);
+    assert.equal(layout.inputMode, 'numeric');
+    assert.deepEqual(layout.labels, ['Enter', 'Ctrl-C: interrupt', 'Ctrl-Z: end of input']);
+    // 34 digits after the prompt: 44 characters, on one row.
+    const digits = '0'.repeat(32) + '23';
+    await page.keyboard.type(digits);
+    await tapAt(page, '#key-enter');
+    const rows = await waitForRows(page, (rows) => atPrompt(rows) && rows.includes('類数 = 3'), 'the count of 23');
+    assert.ok(rows.includes(`input D = ${digits}`), rows.join('\n'));
+    assert.ok(rows.includes(banner));
+  });
+
+  session.test('the on-screen keys: Ctrl-Z and Enter end the input, Enter starts again, Ctrl-C interrupts', async (t) => {
+    const page = await openPage(t, session, upright);
+    await page.keyboard.type('7');
+    await tapAt(page, '#key-end');
+    await tapAt(page, '#key-enter');
+    const ended = await waitForRows(page, (rows) => lastRow(rows) === finishedLine, 'the end');
+    assert.equal(countAfter(ended, 0), 1);
+    await tapAt(page, '#key-enter');
+    await waitForRows(page, (rows) => rows.length === 3 && atPrompt(rows), 'a new first prompt');
+    await tapAt(page, '#key-interrupt');
+    await waitForRows(page, (rows) => lastRow(rows) === interruptedLine, 'the interrupt');
+  });
+
+  session.test('on a touch screen the status names no key that a phone has not got', async (t) => {
+    if (session.skipIn('firefox', t, 'no touch screen to emulate over WebDriver BiDi (no coarse pointer)')) return;
+    const page = await openPage(t, session, upright);
+    assert.equal(await hasTouchScreen(page), true);
+    assert.doesNotMatch(await textOf(page, '#status'), /Ctrl|press/i);
+    await tapAt(page, '#key-interrupt');
+    await waitForRows(page, (rows) => lastRow(rows) === interruptedLine, 'the interrupt');
+    const ended = await textOf(page, '#status');
+    assert.doesNotMatch(ended, /Ctrl|press/i);
+    assert.match(ended, /Tap/);
+  });
+
+  session.test('screenshots at 1280 x 800 and at 390 x 844 with touch, in WEB_DIR', async (t) => {
+    mkdirSync(outputDir, {recursive: true});
+    for (const [name, options] of [['1280x800', {}], ['390x844', upright]]) {
+      const page = await openPage(t, session, options);
+      await page.keyboard.type('0'.repeat(60) + '23');
+      await page.keyboard.press('Enter');
+      await waitForRows(page, (rows) => atPrompt(rows) && rows.includes('類数 = 3'), 'the count of 23');
+      await setValue(page, '#table-input', '23 163 71 1000003');
+      await clickAt(page, '#table-count');
+      await page.waitForFunction(() => /^Counted/.test(document.getElementById('table-status').textContent));
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await pause(300);
+      await page.screenshot({path: path.join(outputDir, `page-${name}-${session.engine.id}.png`)});
+    }
+  });
+
+  session.test('on its side: the prompt and the keys are on the screen', async (t) => {
+    const page = await openPage(t, session, onItsSide);
+    for (const d of [23, 163, 71]) {
+      await page.keyboard.type(String(d));
+      await tapAt(page, '#key-enter');
+    }
+    await waitForRows(page, (rows) => atPrompt(rows) && rows.includes('類数 = 7'), 'the count of 71');
+    const seen = await page.evaluate(() => {
+      const rows = [...document.querySelectorAll('.xterm-rows > div')];
+      const prompt = rows.findLast((row) => row.textContent.startsWith('input D ='));
+      return {prompt: prompt.getBoundingClientRect().bottom, keys: document.getElementById('key-enter').getBoundingClientRect().bottom,
+        height: innerHeight, scrollWidth: document.documentElement.scrollWidth};
+    });
+    assert.ok(seen.prompt <= seen.height, `the prompt's bottom at ${seen.prompt} of ${seen.height} px`);
+    assert.ok(seen.keys <= seen.height, `the keys' bottom at ${seen.keys} of ${seen.height} px`);
+    assert.ok(seen.scrollWidth <= 844);
+  });
+});
+
+eachEngine('type-ahead', (session) => {
+  session.test('a pasted batch of 1,000 D: each count under its D, the whole batch in the scrollback', async (t) => {
+    if (!needNative(t)) return;
+    const values = nearTop(1000);
+    const expected = nativeCounts(values);
+    const page = await openPage(t, session, {permissions: ['clipboard-read', 'clipboard-write']});
+    await paste(page, values.join('\r\n') + '\r\n0\r\n');
+    await waitForRows(page, (rows) => lastRow(rows) === finishedLine, 'the end');
+    await clickAt(page, '#copy-all');
+    const lines = (await clipboardWhen(page, (text) => text.includes('finished]'))).split('\n');
+    const echoed = [];
+    const counted = [];
+    for (const line of lines) {
+      if (line.startsWith('input D = ')) echoed.push(line.slice('input D = '.length));
+      if (line.startsWith('類数 = ')) counted.push(Number(line.slice('類数 = '.length)));
+    }
+    assert.equal(lines[0], banner, 'the first line is still there');
+    assert.deepEqual(echoed, [...values.map(String), '0']);
+    assert.deepEqual(counted, expected);
+    // Each count stands between its D and the next prompt.
+    const firstCount = lines.findIndex((line) => line.startsWith('類数 = '));
+    assert.ok(firstCount > lines.indexOf(`input D = ${values[0]}`) && firstCount < lines.indexOf(`input D = ${values[1]}`));
+  });
+
+  session.test('lines typed while a count runs wait for their prompt', async (t) => {
+    const page = await openPage(t, session);
+    // Typed in one go, faster than the program reads.
+    await page.keyboard.type('99999999\r23\r', {delay: 0});
+    const rows = await waitForRows(page, (rows) => atPrompt(rows) && rows.includes('類数 = 3'), 'the count of 23');
+    const at = (text) => rows.indexOf(text);
+    assert.ok(at('input D = 99999999') < at('類数 = 10464') && at('類数 = 10464') < at('input D = 23') &&
+        at('input D = 23') < at('類数 = 3'), rows.join('\n'));
+  });
+});
+
+eachEngine('the table of results', (session) => {
+  async function countTable(page, values) {
+    await setValue(page, '#table-input', values.join('\n'));
+    await clickAt(page, '#table-count');
+    await page.waitForFunction(() => /^Counted/.test(document.getElementById('table-status').textContent),
+        {timeout: 60000});
+  }
+
+  session.test('a list of D: the table and its CSV agree with the native build, in the order given', async (t) => {
+    if (!needNative(t)) return;
+    const values = [...nearTop(300), 23, 163, 1, 4294967301];
+    const expected = nativeCounts(values);
+    const page = await openPage(t, session);
+    await countTable(page, values);
+    const table = await page.$$eval('#table-results tbody tr', (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+    assert.deepEqual(table, values.map((value, index) => [String(value), String(expected[index])]));
+    const progress = await page.evaluate(() => [document.getElementById('table-progress').value, document.getElementById('table-progress').max]);
+    assert.deepEqual(progress, [values.length, values.length]);
+    // What the link that the page clicks would save (the saving itself is the browser's).
+    await page.evaluate(() => {
+      HTMLAnchorElement.prototype.click = function() {
+        window.savedDownload = fetch(this.href).then((response) => response.text())
+            .then((text) => ({name: this.download, text}));
+      };
+    });
+    await clickAt(page, '#table-download');
+    await page.waitForFunction(() => window.savedDownload !== undefined);
+    const download = await page.evaluate(() => window.savedDownload);
+    assert.equal(download.name, 'counts.csv');
+    assert.equal(download.text, 'D,count\n' + values.map((value, index) => `${value},${expected[index]}\n`).join(''));
+  });
+
+  session.test('the terminal stays free while a long table runs, and Stop ends the table', async (t) => {
+    const page = await openPage(t, session);
+    await setValue(page, '#table-input', nearTop(20000).join(' '));
+    await clickAt(page, '#table-count');
+    await clickAt(page, '#terminal');
+    await page.keyboard.type('23');
+    await page.keyboard.press('Enter');
+    await waitForRows(page, (rows) => rows.includes('類数 = 3') && atPrompt(rows), 'the count of 23');
+    const running = await page.evaluate(() => document.getElementById('table-status').textContent);
+    assert.match(running, /^Counting: \d+ of 20000\.$/);
+    await clickAt(page, '#table-stop');
+    const stopped = await page.evaluate(() => document.getElementById('table-status').textContent);
+    const done = Number(stopped.match(/^Stopped after (\d+) of 20000 D\.$/)?.[1]);
+    assert.ok(done < 20000, stopped);
+    await pause(300);
+    assert.equal(await page.evaluate(() => document.getElementById('table-status').textContent), stopped);
+    assert.equal(await page.$eval('#table-count', (button) => button.disabled), false);
+    // A list this long is drawn in part; the CSV would hold it all.
+    assert.equal(await page.$$eval('#table-results tbody tr', (rows) => rows.length), 5000);
+  });
+
+  session.test('a token that the dialogue would not count is named, and nothing runs', async (t) => {
+    const page = await openPage(t, session);
+    await setValue(page, '#table-input', '23 0 7');
+    await clickAt(page, '#table-count');
+    assert.match(await textOf(page, '#table-status'), /"0" \(number 2\)/);
+    assert.equal(await page.$$eval('#table-results tbody tr', (rows) => rows.length), 0);
+  });
+});
