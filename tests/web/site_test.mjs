@@ -51,13 +51,14 @@ function dejavuOnlyFonts() {
   return file;
 }
 
-// In the page: each character drawn on a canvas in the terminal's font list,
+// In the page: each character drawn on a canvas in the font list of the
+// element `selector` (the terminal's by default),
 // in the page's own font alone and in DejaVu Sans Mono alone (whose
 // missing-glyph box, or Firefox's hex box, is what a character without a
 // font gets here). Pixels compared as text.
-function drawnLikeIn(characters) {
-  return (async (characters) => {
-    const terminalFont = getComputedStyle(document.querySelector('.xterm-rows')).fontFamily;
+function drawnLikeIn(characters, selector = '.xterm-rows') {
+  return (async (characters, selector) => {
+    const terminalFont = getComputedStyle(document.querySelector(selector)).fontFamily;
     await document.fonts.load('32px "classno Japanese"', characters.join(''));
     const canvas = document.createElement('canvas');
     canvas.width = 48;
@@ -77,7 +78,7 @@ function drawnLikeIn(characters) {
         asMissing: inTerminal === drawn('"DejaVu Sans Mono"', character),
       };
     });
-  })(characters);
+  })(characters, selector);
 }
 
 eachEngine('the Japanese text on a system with no Japanese font', (session) => {
@@ -98,6 +99,16 @@ eachEngine('the Japanese text on a system with no Japanese font', (session) => {
         'characters drawn otherwise than in the page\'s font');
     mkdirSync(outputDir, {recursive: true});
     await page.screenshot({path: path.join(outputDir, `web-page-dejavu-only-${session.engine.id}.png`)});
+  });
+
+  session.test('the page\'s own Japanese text beside the terminal in the page\'s font, not as boxes', async (t) => {
+    const page = await openReadyPage(t, session);
+    const texts = await page.$$eval('main [lang="ja"]', (elements) => elements.map((element) => element.textContent));
+    const japanese = [...new Set([...texts.join('')].filter((character) => character > '\x7f'))];
+    assert.deepEqual(japanese.sort(), ['数', '類']);
+    const drawn = await page.evaluate(drawnLikeIn, japanese, 'main [lang="ja"]');
+    assert.deepEqual(drawn.filter((glyph) => !glyph.asOwnFont || glyph.asMissing), [],
+        'characters drawn otherwise than in the page\'s font');
   });
 
   session.test('the fonts are limited indeed: a kanji the page\'s font lacks is drawn as a box', async (t) => {
