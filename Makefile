@@ -154,7 +154,7 @@ WEB_SIMD_DIR = $(WEB_DIR)/cmake-simd
 WEB_PORT ?= 8000
 WEB_PAGE_FILES = web/index.html web/page.css web/icon.svg web/manifest.webmanifest web/classno_page.js \
   web/classno_worker.js web/line_discipline.js web/output_decoder.js web/program_run.js web/results_table.js \
-  web/run_status.js web/terminal_fit.js web/terminal_text.js web/style_sheets.js \
+  web/run_status.js web/scroll_sync.js web/terminal_fit.js web/terminal_text.js web/style_sheets.js \
   web/offline.js web/served_check.js web/service_worker.js
 XTERM_DIR = web/node_modules/@xterm/xterm
 # emscripten's JavaScript optimizer needs Debian's acorn, found through NODE_PATH.

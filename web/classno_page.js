@@ -7,6 +7,7 @@ import {createLineDiscipline, shownLine, startRead, takeTypedText} from './line_
 import {keepForOffline} from './offline.js';
 import {startProgram} from './program_run.js';
 import {setUpTable} from './results_table.js';
+import {syncScrollOncePerFrame} from './scroll_sync.js';
 import {describeStatus, endLine} from './run_status.js';
 import {styleElementsAsSheets} from './style_sheets.js';
 import {fitTerminal} from './terminal_fit.js';
@@ -34,6 +35,7 @@ const terminal = new Terminal({
   screenReaderMode: screenReaderBox.checked,
 });
 terminal.open(terminalBox);
+syncScrollOncePerFrame(terminal);
 // The numeric keyboard on a phone, where the browser offers one.
 terminal.textarea?.setAttribute('inputmode', 'numeric');
 terminal.textarea?.setAttribute('aria-label', 'The dialogue: type D here');
