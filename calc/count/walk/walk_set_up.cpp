@@ -67,6 +67,7 @@ void list_split_primes(walk_workspace& space, std::uint32_t prime_count) {
     std::uint16_t* __restrict split_primes = space.split_primes;
     std::uint16_t* __restrict split_among_first = space.split_among_first;
     split_among_first[0] = 0;
+    split_among_first[1] = 0;  // also where there is no prime
     std::uint32_t split_count = 0, i = 0;
     // Index 0 is 2, ramified: it counts as any other. Every write stays
     // below prime_count + 1, and split_count + 8 <= i + 8 <= prime_count.
