@@ -1,6 +1,9 @@
 #include "calc/count/walk/shell_leaves.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "calc/count/arithmetic/precondition.h"
 #include "calc/count/arithmetic/root_bounds.h"
@@ -27,39 +30,12 @@ static_assert(std::uint64_t{4} * largest_first_coefficient * largest_first_coeff
               "4a^2 fits 32 bits");
 
 namespace {
-// The y of the split prime of `index`: the root, or p minus it, taken to
-// the parity of D through 2p.
-inline std::uint32_t odd_root_of(const walk_workspace& space, std::uint32_t index, std::uint32_t p) {
-    const std::uint32_t root = space.symbols.root[index];
-    const std::uint32_t x = root + ((root ^ space.D) & 1) * p;  // in (0, 2p), = D (mod 2)
-    return x < p ? x : 2 * p - x;
-}
-
-// m = 1: a = p, R_1 = {D mod 2}, j = 0, so b = y, already the least of
-// y and 2p - y.
-std::int64_t prime_leaves_forms(const walk_workspace& space, std::uint32_t first_split, std::uint32_t end_split) {
-    const std::uint16_t* const split_primes = space.split_primes;
-    const std::uint16_t* const primes = space.primes->primes;
-    const std::uint32_t D = space.D;
-    std::uint32_t total = 0;  // at most 2 * 2,935
-    for (std::uint32_t s = first_split; s < end_split; ++s) {
-        const std::uint32_t index = split_primes[s];
-        const std::uint32_t p = primes[index];
-        const std::uint32_t y = odd_root_of(space, index, p);
-        const std::uint32_t gap = 4 * p * p - D;
-        const std::uint32_t square = y * y;
-        total += static_cast<std::uint32_t>(square >= gap) + static_cast<std::uint32_t>(square > gap);
-    }
-    return total;
-}
-
-// The leaves of one m > 1 go in blocks of four, one lane a leaf, each root
-// of R_m tested in every lane at once: single-precision floats for the
-// values below 2^16 (whole, so exact: float_modulus), 32-bit integers for
-// the squares, in the vector types of GCC and Clang, which every target
-// compiles (SSE2 on any x86-64, NEON, WebAssembly SIMD, or words where
-// there are none). A lane past the last leaf has the gap INT32_MAX, above
-// every square, and counts nothing.
+// The leaves go in blocks of four, one lane a leaf: single-precision floats
+// for the values below 2^16 (whole, so exact: float_modulus), 32-bit
+// integers for the squares, in the vector types of GCC and Clang, which
+// every target compiles (SSE2 on any x86-64, NEON, WebAssembly SIMD, or
+// words where there are none). The lanes past the last leaf repeat it and
+// count nothing: their gap is taken as INT32_MAX, above every square.
 constexpr int leaf_lanes = 4;
 typedef float float_lanes __attribute__((vector_size(16)));
 typedef std::int32_t int_lanes __attribute__((vector_size(16)));
@@ -69,11 +45,80 @@ inline float_lanes float_of(int_lanes x) { return __builtin_convertvector(x, flo
 inline int_lanes truncated(float_lanes x) { return __builtin_convertvector(x, int_lanes); }
 // |x|, the sign bit cleared (a cast between vector types keeps the bits).
 inline float_lanes magnitude(float_lanes x) { return (float_lanes)((int_lanes)x & INT32_MAX); }
+// x^2 for 0 <= x < 2^15. SSE2 has no product of 32-bit lanes (the
+// compiler would build each from two 64-bit ones and shuffles), but x fits
+// the low 16 bits of its lane, whose high ones are 0: the sum of the
+// products of 16-bit halves is x^2 in one instruction.
+inline int_lanes square_of(int_lanes x) {
+#if defined(__SSE2__)
+    return (int_lanes)_mm_madd_epi16((__m128i)x, (__m128i)x);
+#else
+    return x * x;
+#endif
+}
 // t mod d as float_modulus::reduce, lane by lane.
 inline float_lanes reduced(float_lanes t, const float_modulus& modulus) {
     return t - float_of(truncated(t * modulus.reciprocal)) * modulus.d;
 }
 
+// The primes and roots of the leaves at split places s to s + 3, the
+// places past last_split taken as last_split and marked in `padding`;
+// with `inverses`, p^-1 mod m too.
+struct leaf_block {
+    int_lanes p, root, inverse, padding;
+};
+inline leaf_block gather_leaves(const walk_workspace& space, std::uint32_t s, std::uint32_t last_split,
+                                const small_modulus& mod_m, const std::uint8_t* inverses) {
+    std::int32_t p[leaf_lanes], root[leaf_lanes], inverse[leaf_lanes] = {};
+    for (std::uint32_t l = 0; l < leaf_lanes; ++l) {
+        const std::uint32_t index = space.split_primes[std::min(s + l, last_split)];
+        p[l] = space.primes->primes[index];
+        root[l] = space.symbols.root[index];
+        if (inverses != nullptr) inverse[l] = inverses[mod_m.reduce(static_cast<std::uint32_t>(p[l]))];
+    }
+    const int_lanes places = {0, 1, 2, 3};
+    // Built from the values, not loaded from the arrays: a vector load of
+    // four separate stores would wait for them to reach the cache.
+    return leaf_block{{p[0], p[1], p[2], p[3]},
+                      {root[0], root[1], root[2], root[3]},
+                      {inverse[0], inverse[1], inverse[2], inverse[3]},
+                      places > static_cast<std::int32_t>(last_split - s)};
+}
+
+// The y of each lane: the root, or p minus it, taken to the parity of D
+// through 2p: x = root or root + p, in (0, 2p); y = min(x, 2p - x).
+inline int_lanes odd_roots(const leaf_block& block, std::uint32_t D) {
+    const int_lanes x = block.root + (-((block.root ^ static_cast<std::int32_t>(D)) & 1) & block.p);
+    const int_lanes offset = x - block.p, sign = offset >> 31;
+    return block.p - ((offset ^ sign) - sign);
+}
+
+// The gap 4a^2 - D of each lane, in [0, a^2], through 32-bit words (4a^2
+// may pass 2^31), less 1: square > gap - 1 is square >= gap; INT32_MAX - 1
+// in the padding lanes.
+inline int_lanes threshold_of(int_lanes a, int_lanes padding, std::uint32_t D) {
+    const int_lanes gap_less_1 = (int_lanes)(((word_lanes)square_of(a) << 2) - D) - 1;
+    return (gap_less_1 & ~padding) | (padding & (INT32_MAX - 1));
+}
+
+// m = 1: a = p, R_1 = {D mod 2}, j = 0, so b = y, already the least of
+// y and 2p - y.
+std::int64_t prime_leaves_forms(const walk_workspace& space, std::uint32_t first_split, std::uint32_t end_split) {
+    const small_modulus& unused_modulus = space.moduli->moduli[1];
+    const std::uint32_t last_split = end_split - 1;
+    int_lanes forms = {};
+    for (std::uint32_t s = first_split; s < end_split; s += leaf_lanes) {
+        const leaf_block block = gather_leaves(space, s, last_split, unused_modulus, nullptr);
+        const int_lanes threshold = threshold_of(block.p, block.padding, space.D);
+        const int_lanes square = square_of(odd_roots(block, space.D));
+        // As forms_of_root_pair: one for square >= gap, one more for >.
+        forms -= square > threshold;
+        forms -= square > threshold + 1;
+    }
+    return std::int64_t{forms[0]} + forms[1] + forms[2] + forms[3];
+}
+
+// For m > 1, each root of R_m is tested in every lane at once.
 std::int64_t cofactor_leaves_forms(const walk_workspace& space, std::uint32_t m, const std::uint32_t* cofactor_roots,
                                    std::uint32_t root_count, std::uint32_t first_split, std::uint32_t end_split) {
     const small_modulus_table& table = *space.moduli;
@@ -85,52 +130,27 @@ std::int64_t cofactor_leaves_forms(const walk_workspace& space, std::uint32_t m,
     for (std::uint32_t k = 0; k < root_count; ++k) {
         roots_float[k] = static_cast<float>(static_cast<std::int32_t>(cofactor_roots[k]));
     }
-    const std::uint16_t* const split_primes = space.split_primes;
-    const std::uint16_t* const primes = space.primes->primes;
-    const std::uint16_t* const roots = space.symbols.root;
-    const std::int32_t D = static_cast<std::int32_t>(space.D);  // for its parity
+    const std::uint32_t last_split = end_split - 1;
     int_lanes forms = {};
     for (std::uint32_t s = first_split; s < end_split; s += leaf_lanes) {
-        // The gathers, lane by lane; the padding lanes as above.
-        alignas(16) std::int32_t p_lanes[leaf_lanes] = {}, root_lanes[leaf_lanes] = {}, inverse_lanes[leaf_lanes] = {};
-        const std::uint32_t lanes = std::min<std::uint32_t>(leaf_lanes, end_split - s);
-        for (std::uint32_t l = 0; l < lanes; ++l) {
-            const std::uint32_t index = split_primes[s + l];
-            const std::uint32_t p = primes[index];
-            p_lanes[l] = static_cast<std::int32_t>(p);
-            root_lanes[l] = roots[index];
-            inverse_lanes[l] = inverses[mod_m.reduce(p)];
-        }
-        int_lanes p_int, root, inverse;
-        __builtin_memcpy(&p_int, p_lanes, sizeof p_int);
-        __builtin_memcpy(&root, root_lanes, sizeof root);
-        __builtin_memcpy(&inverse, inverse_lanes, sizeof inverse);
-        const float_lanes p = float_of(p_int);
-        // x = root or root + p, of D's parity, in (0, 2p); y = min(x, 2p - x).
-        const float_lanes x = float_of(root + (-((root ^ D) & 1) & p_int));
-        const float_lanes y = p - magnitude(x - p);
-        const float_lanes a = p * m_float, two_p = p + p;
-        const int_lanes a_int = truncated(a);
-        // The gap 4a^2 - D, in [0, a^2], through 32-bit words (4a^2 may
-        // pass 2^31), less 1: square > gap - 1 is square >= gap. The
-        // padding lanes (p = 0) take INT32_MAX - 1 instead.
-        const int_lanes gap_less_1 = (int_lanes)(((word_lanes)(a_int * a_int) << 2) - space.D) - 1;
-        const int_lanes padding = p_int == 0;
-        const int_lanes threshold = (gap_less_1 & ~padding) | (padding & (INT32_MAX - 1));
+        const leaf_block block = gather_leaves(space, s, last_split, mod_m, inverses);
+        const float_lanes p = float_of(block.p), y = float_of(odd_roots(block, space.D));
+        const float_lanes a = p * m_float, two_p = p + p;  // a <= 26,754
+        const int_lanes threshold = threshold_of(truncated(a), block.padding, space.D);
+        const int_lanes threshold_above = threshold + 1;
         // 2m - (y mod 2m): r plus it is in (0, 4m), even, = r - y (mod 2m),
         // and its half times p^-1 is below 2m * m < 2^16 and the same mod m
         // as (r - y) / 2 * p^-1.
         const float_lanes y_complement = two_m - reduced(y, float_mod_2m);
-        const float_lanes half_inverse = float_of(inverse) * 0.5f;
+        const float_lanes half_inverse = float_of(block.inverse) * 0.5f;
         for (std::uint32_t k = 0; k < root_count; ++k) {
             const float_lanes difference = roots_float[k] + y_complement;
             const float_lanes j = reduced(difference * half_inverse, float_mod_m);
             const float_lanes b = y + two_p * j;  // in (0, 2a), neither 0 nor a
             const int_lanes least = truncated(a - magnitude(b - a));  // min(b, 2a - b)
-            // As forms_of_root_pair: one for square >= gap, one more for >.
-            const int_lanes square = least * least;
+            const int_lanes square = square_of(least);
             forms -= square > threshold;
-            forms -= square > threshold + 1;
+            forms -= square > threshold_above;
         }
     }
     return std::int64_t{forms[0]} + forms[1] + forms[2] + forms[3];
