@@ -69,8 +69,10 @@ void list_split_primes(walk_workspace& space, std::uint32_t prime_count) {
     split_among_first[0] = 0;
     split_among_first[1] = 0;  // also where there is no prime
     std::uint32_t split_count = 0, i = 0;
-    // Index 0 is 2, ramified: it counts as any other. Every write stays
-    // below prime_count + 1, and split_count + 8 <= i + 8 <= prime_count.
+    // Index 0 is 2, ramified (set_up_walk marks it first): it counts as any
+    // other. Every write stays below prime_count + 1, and split_count + 8
+    // <= i + 8 <= prime_count.
+    CLASSNO_ASSERT(kind[0] == kind_ramified);
     for (; i + 8 <= prime_count; i += 8) {
         std::uint64_t kinds;
         std::memcpy(&kinds, kind + i, sizeof kinds);
