@@ -247,3 +247,65 @@ TEST(walk_shell, leaves_of_large_cofactors_count_the_forms_of_a_search) {
     }
     EXPECT_GT(checked, 20);
 }
+
+// The running counts of split primes and their list, made eight primes at
+// a time, against one prime at a time over the kinds the pass left, for D
+// of every size (so every count of primes mod 8, and lists of 0 to 7
+// primes) and again after a larger D has left its entries behind.
+TEST(walk_shell, split_prime_lists_follow_the_kinds) {
+    std::vector<std::uint32_t> values = walk_values();
+    const std::vector<std::uint32_t> descending(values.rbegin(), values.rend());
+    values.insert(values.end(), descending.begin(), descending.end());
+    const small_prime_table& table = small_primes();
+    for (std::uint32_t D : values) {
+        set_up_walk(space, D);
+        const std::uint32_t prime_count = table.primes_up_to[space.a_limit];
+        std::uint32_t split_count = 0;
+        ASSERT_EQ(space.split_among_first[0], 0u) << "D = " << D;
+        for (std::uint32_t i = 0; i < prime_count; ++i) {
+            if (space.symbols.kind[i] == kind_split) {
+                ASSERT_EQ(space.split_primes[split_count], i) << "D = " << D << ", split prime " << split_count;
+                split_count++;
+            }
+            ASSERT_EQ(space.split_among_first[i + 1], split_count) << "D = " << D << ", first " << i + 1;
+        }
+    }
+}
+
+// The leaves of every m <= 163 with roots, for D near 2^31 and 1.6 * 10^9
+// of both residues mod 4 and with and without a two-adic root: every run
+// of 1 to 9 leaves from each of the first eight places of m's list (every
+// place in a block of four, every filling of the last block), against a
+// search over b for each a.
+TEST(walk_shell, leaves_in_every_run_and_place_count_the_forms_of_a_search) {
+    const small_prime_table& table = small_primes();
+    for (std::uint32_t D : {2147483647u, 2147483644u, 2147483643u, 2147483640u, 1610634747u, 1610634744u}) {
+        set_up_walk(space, D);
+        int runs = 0;
+        for (std::uint32_t m = 1; m <= largest_small_modulus && m * m < space.a_limit; ++m) {
+            if (roots_by_search(D, 4 * std::uint64_t{m}).empty()) continue;
+            const factorization factors = factorization_of(m);
+            const std::uint32_t largest_prime = factors.count > 0 ? factors.parts[factors.count - 1].prime : 1;
+            const std::uint32_t low = std::max(largest_prime, space.inner_limit / m);
+            const std::uint32_t high = space.a_limit / m;
+            if (low >= high) continue;
+            const std::uint32_t first = space.split_among_first[table.primes_up_to[low]];
+            const std::uint32_t end = std::min<std::uint32_t>(space.split_among_first[table.primes_up_to[high]], first + 17);
+            std::vector<std::int64_t> searched;
+            for (std::uint32_t s = first; s < end; ++s) {
+                searched.push_back(reduced_forms_by_search(D, m * table.primes[space.split_primes[s]]));
+            }
+            for (std::uint32_t start = first; start < std::min(end, first + 8); ++start) {
+                for (std::uint32_t length = 1; length <= 9 && start + length <= end; ++length) {
+                    std::int64_t expected = 0;
+                    for (std::uint32_t s = start; s < start + length; ++s) expected += searched[s - first];
+                    ASSERT_EQ(shell_leaves_forms(space, space.memos, m, factors, start, start + length), expected)
+                        << "D = " << D << ", m = " << m << ", leaves " << start - first << " to "
+                        << start - first + length;
+                    runs++;
+                }
+            }
+        }
+        EXPECT_GT(runs, 300) << "D = " << D;
+    }
+}

@@ -1,5 +1,10 @@
 #include "calc/count/walk/shell_leaves.h"
 
+#include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "calc/count/arithmetic/precondition.h"
 #include "calc/count/arithmetic/root_bounds.h"
 #include "calc/count/arithmetic/small_moduli.h"
@@ -24,42 +29,140 @@
 static_assert(std::uint64_t{4} * largest_first_coefficient * largest_first_coefficient <= UINT32_MAX,
               "4a^2 fits 32 bits");
 
+namespace {
+// The leaves go in blocks of four, one lane a leaf: single-precision floats
+// for the values below 2^16 (whole, so exact: float_modulus), 32-bit
+// integers for the squares, in the vector types of GCC and Clang, which
+// every target compiles (SSE2 on any x86-64, NEON, WebAssembly SIMD, or
+// words where there are none). The lanes past the last leaf repeat it and
+// count nothing: their gap is taken as INT32_MAX, above every square.
+constexpr int leaf_lanes = 4;
+typedef float float_lanes __attribute__((vector_size(16)));
+typedef std::int32_t int_lanes __attribute__((vector_size(16)));
+typedef std::uint32_t word_lanes __attribute__((vector_size(16)));
+
+inline float_lanes float_of(int_lanes x) { return __builtin_convertvector(x, float_lanes); }
+inline int_lanes truncated(float_lanes x) { return __builtin_convertvector(x, int_lanes); }
+// |x|, the sign bit cleared (a cast between vector types keeps the bits).
+inline float_lanes magnitude(float_lanes x) { return (float_lanes)((int_lanes)x & INT32_MAX); }
+// x^2 for 0 <= x < 2^15. SSE2 has no product of 32-bit lanes (the
+// compiler would build each from two 64-bit ones and shuffles), but x fits
+// the low 16 bits of its lane, whose high ones are 0: the sum of the
+// products of 16-bit halves is x^2 in one instruction.
+inline int_lanes square_of(int_lanes x) {
+#if defined(__SSE2__)
+    return (int_lanes)_mm_madd_epi16((__m128i)x, (__m128i)x);
+#else
+    return x * x;
+#endif
+}
+// t mod d as float_modulus::reduce, lane by lane.
+inline float_lanes reduced(float_lanes t, const float_modulus& modulus) {
+    return t - float_of(truncated(t * modulus.reciprocal)) * modulus.d;
+}
+
+// The primes and roots of the leaves at split places s to s + 3, the
+// places past last_split taken as last_split and marked in `padding`;
+// with `inverses`, p^-1 mod m too.
+struct leaf_block {
+    int_lanes p, root, inverse, padding;
+};
+inline leaf_block gather_leaves(const walk_workspace& space, std::uint32_t s, std::uint32_t last_split,
+                                const small_modulus& mod_m, const std::uint8_t* inverses) {
+    std::int32_t p[leaf_lanes], root[leaf_lanes], inverse[leaf_lanes] = {};
+    for (std::uint32_t l = 0; l < leaf_lanes; ++l) {
+        const std::uint32_t index = space.split_primes[std::min(s + l, last_split)];
+        p[l] = space.primes->primes[index];
+        root[l] = space.symbols.root[index];
+        if (inverses != nullptr) inverse[l] = inverses[mod_m.reduce(static_cast<std::uint32_t>(p[l]))];
+    }
+    const int_lanes places = {0, 1, 2, 3};
+    // Built from the values, not loaded from the arrays: a vector load of
+    // four separate stores would wait for them to reach the cache.
+    return leaf_block{{p[0], p[1], p[2], p[3]},
+                      {root[0], root[1], root[2], root[3]},
+                      {inverse[0], inverse[1], inverse[2], inverse[3]},
+                      places > static_cast<std::int32_t>(last_split - s)};
+}
+
+// The y of each lane: the root, or p minus it, taken to the parity of D
+// through 2p: x = root or root + p, in (0, 2p); y = min(x, 2p - x).
+inline int_lanes odd_roots(const leaf_block& block, std::uint32_t D) {
+    const int_lanes x = block.root + (-((block.root ^ static_cast<std::int32_t>(D)) & 1) & block.p);
+    const int_lanes offset = x - block.p, sign = offset >> 31;
+    return block.p - ((offset ^ sign) - sign);
+}
+
+// The gap 4a^2 - D of each lane, in [0, a^2], through 32-bit words (4a^2
+// may pass 2^31), less 1: square > gap - 1 is square >= gap; INT32_MAX - 1
+// in the padding lanes.
+inline int_lanes threshold_of(int_lanes a, int_lanes padding, std::uint32_t D) {
+    const int_lanes gap_less_1 = (int_lanes)(((word_lanes)square_of(a) << 2) - D) - 1;
+    return (gap_less_1 & ~padding) | (padding & (INT32_MAX - 1));
+}
+
+// m = 1: a = p, R_1 = {D mod 2}, j = 0, so b = y, already the least of
+// y and 2p - y.
+std::int64_t prime_leaves_forms(const walk_workspace& space, std::uint32_t first_split, std::uint32_t end_split) {
+    const small_modulus& unused_modulus = space.moduli->moduli[1];
+    const std::uint32_t last_split = end_split - 1;
+    int_lanes forms = {};
+    for (std::uint32_t s = first_split; s < end_split; s += leaf_lanes) {
+        const leaf_block block = gather_leaves(space, s, last_split, unused_modulus, nullptr);
+        const int_lanes threshold = threshold_of(block.p, block.padding, space.D);
+        const int_lanes square = square_of(odd_roots(block, space.D));
+        // As forms_of_root_pair: one for square >= gap, one more for >.
+        forms -= square > threshold;
+        forms -= square > threshold + 1;
+    }
+    return std::int64_t{forms[0]} + forms[1] + forms[2] + forms[3];
+}
+
+// For m > 1, each root of R_m is tested in every lane at once.
+std::int64_t cofactor_leaves_forms(const walk_workspace& space, std::uint32_t m, const std::uint32_t* cofactor_roots,
+                                   std::uint32_t root_count, std::uint32_t first_split, std::uint32_t end_split) {
+    const small_modulus_table& table = *space.moduli;
+    const small_modulus& mod_m = table.moduli[m];
+    const std::uint8_t* const inverses = inverses_mod(table, m);
+    const float_modulus float_mod_m = make_float_modulus(m), float_mod_2m = make_float_modulus(2 * m);
+    const float two_m = static_cast<float>(2 * m), m_float = static_cast<float>(m);
+    float roots_float[most_roots_of_minus_D_mod_4a];
+    for (std::uint32_t k = 0; k < root_count; ++k) {
+        roots_float[k] = static_cast<float>(static_cast<std::int32_t>(cofactor_roots[k]));
+    }
+    const std::uint32_t last_split = end_split - 1;
+    int_lanes forms = {};
+    for (std::uint32_t s = first_split; s < end_split; s += leaf_lanes) {
+        const leaf_block block = gather_leaves(space, s, last_split, mod_m, inverses);
+        const float_lanes p = float_of(block.p), y = float_of(odd_roots(block, space.D));
+        const float_lanes a = p * m_float, two_p = p + p;  // a <= 26,754
+        const int_lanes threshold = threshold_of(truncated(a), block.padding, space.D);
+        const int_lanes threshold_above = threshold + 1;
+        // 2m - (y mod 2m): r plus it is in (0, 4m), even, = r - y (mod 2m),
+        // and its half times p^-1 is below 2m * m < 2^16 and the same mod m
+        // as (r - y) / 2 * p^-1.
+        const float_lanes y_complement = two_m - reduced(y, float_mod_2m);
+        const float_lanes half_inverse = float_of(block.inverse) * 0.5f;
+        for (std::uint32_t k = 0; k < root_count; ++k) {
+            const float_lanes difference = roots_float[k] + y_complement;
+            const float_lanes j = reduced(difference * half_inverse, float_mod_m);
+            const float_lanes b = y + two_p * j;  // in (0, 2a), neither 0 nor a
+            const int_lanes least = truncated(a - magnitude(b - a));  // min(b, 2a - b)
+            const int_lanes square = square_of(least);
+            forms -= square > threshold;
+            forms -= square > threshold_above;
+        }
+    }
+    return std::int64_t{forms[0]} + forms[1] + forms[2] + forms[3];
+}
+}  // namespace
+
 std::int64_t shell_leaves_forms(const walk_workspace& space, shell_memos& memos, std::uint32_t m,
                                 const factorization& factors, std::uint32_t first_split, std::uint32_t end_split) {
     if (first_split >= end_split) return 0;
     CLASSNO_ASSERT(m <= largest_small_modulus);
-    const std::uint32_t D = space.D;
-    const small_modulus_table& table = *space.moduli;
-    const small_modulus& mod_m = table.moduli[m];
-    const small_modulus& mod_2m = table.moduli[2 * m];
-    const std::uint8_t* const inverses = inverses_mod(table, m);
+    if (m == 1) return prime_leaves_forms(space, first_split, end_split);
     std::uint32_t cofactor_roots[most_roots_of_minus_D_mod_4a];
     const std::uint32_t root_count = list_roots_mod_2a(space, memos, factors, cofactor_roots);
-
-    const std::uint16_t* const split_primes = space.split_primes;
-    const std::uint16_t* const primes = space.primes->primes;
-    const std::uint16_t* const roots = space.symbols.root;
-    std::int64_t total = 0;
-    for (std::uint32_t s = first_split; s < end_split; ++s) {
-        const std::uint32_t index = split_primes[s];
-        const std::uint32_t p = primes[index];
-        const std::uint32_t root = roots[index];
-        const std::uint32_t x = root + ((root ^ D) & 1) * p;  // in (0, 2p), = D (mod 2)
-        const std::uint32_t y = x < p ? x : 2 * p - x;
-        const std::uint32_t a = m * p;
-        const std::uint32_t gap = 4 * a * a - D;  // a is in the shell: 4a^2 >= D
-        // For m = 1, p mod m is 0, whose entry is 0: j = 0, its one class.
-        const std::uint32_t p_inverse = inverses[mod_m.reduce(p)];
-        const std::uint32_t y_class = mod_2m.reduce(y);
-        std::uint32_t forms = 0;
-        for (std::uint32_t k = 0; k < root_count; ++k) {
-            // (r - y) / 2 mod m, from r - y mod 2m, which is even.
-            std::uint32_t difference = cofactor_roots[k] + 2 * m - y_class;
-            difference -= difference >= 2 * m ? 2 * m : 0;
-            const std::uint32_t j = mod_m.reduce(difference / 2 * p_inverse);
-            forms += forms_of_root_pair(y + 2 * p * j, a, gap);  // b in (0, 2a)
-        }
-        total += forms;
-    }
-    return total;
+    return cofactor_leaves_forms(space, m, cofactor_roots, root_count, first_split, end_split);
 }
