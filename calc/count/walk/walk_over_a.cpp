@@ -29,7 +29,8 @@ namespace {
 // 512 KiB that the program allows its tables (the root count keeps about
 // 62 KiB more of its own).
 constexpr std::size_t table_bytes =
-    sizeof(small_prime_table) + sizeof(prime_lane_table) + sizeof(walk_workspace) + sizeof(small_modulus_table);
+    sizeof(small_prime_table) + sizeof(prime_lane_table) + sizeof(walk_workspace) + sizeof(small_modulus_table) +
+    split_byte_table_bytes;
 static_assert(table_bytes <= 320 * 1024, "tables of the count by the prime pass");
 
 walk_workspace& workspace() {

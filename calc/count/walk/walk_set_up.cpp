@@ -49,6 +49,7 @@ constexpr split_byte_table make_split_byte_table() {
     return table;
 }
 constexpr split_byte_table split_bytes = make_split_byte_table();
+static_assert(sizeof(split_byte_table) == split_byte_table_bytes);
 
 // The running count of split primes and the split primes, for every prime
 // up to a_limit. Eight primes at a time: the byte of their split bits
