@@ -61,6 +61,38 @@ void list_usable_primes(walk_workspace& space, std::uint32_t prime_count) {
     space.usable_count = usable_count;
 }
 
+// The factor of every power of a split prime: its kind, 2.
+constexpr std::uint32_t split_factors[most_exponent_of_4a + 1] = {1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+static_assert(kind_split == 2, "a split prime's factor is its kind");
+
+// The usable primes as records the walk reads in order, and the end.
+void list_walk_primes(walk_workspace& space) {
+    for (int j = 0; j < space.usable_count; ++j) {
+        const std::uint32_t index = space.usable[j];
+        const std::uint32_t p = space.primes->primes[index];
+        const bool split = space.symbols.kind[index] == kind_split;
+        space.walk_primes[j] = walk_prime{p, p * p, quotient_reciprocal(p),
+                                          split ? split_factors : space.ramified_factor[space.ramified_place[index]],
+                                          index};
+    }
+    space.walk_primes[space.usable_count] = walk_prime{UINT32_MAX, UINT32_MAX, 0, split_factors, 0};
+}
+
+// The odd ramified primes up to a_limit (2 is the first of ramified_index),
+// ascending: a few, in place.
+void list_odd_ramified(walk_workspace& space) {
+    int count = 0;
+    for (int r = 1; r < space.ramified_count; ++r) {
+        const std::uint16_t index = space.ramified_index[r];
+        int place = count++;
+        for (; place > 0 && space.odd_ramified[place - 1] > index; --place) {
+            space.odd_ramified[place] = space.odd_ramified[place - 1];
+        }
+        space.odd_ramified[place] = index;
+    }
+    space.odd_ramified_count = count;
+}
+
 void clear_memos(shell_memos& memos) {
     for (bool& listed : memos.two_power_listed) listed = false;
     for (auto& roots : memos.lifted_root) {
@@ -90,4 +122,6 @@ void set_up_walk(walk_workspace& space, std::uint32_t D) {
     }
     list_split_primes(space, prime_count);
     list_usable_primes(space, prime_count);
+    list_walk_primes(space);
+    list_odd_ramified(space);
 }
