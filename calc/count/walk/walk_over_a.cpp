@@ -47,12 +47,13 @@ void add_forms_of(walk_workspace& space, std::uint32_t a, std::uint32_t root_cou
 
 // Adds the forms of a = m * p for every usable prime p from the usable
 // place j on with a <= a_limit; here m * p^2 > a_limit. `outer` and `inner`
-// are floor(a_limit / m) and floor(inner_limit / m). Where a <=
-// inner_limit and p is split, each adds 2 * root_count(m), and where p is
-// ramified, root_count(m) (N(p) = 1 for odd p dividing D; 2 is never a
-// leaf): those are counted, not visited.
+// are floor(a_limit / m) and floor(inner_limit / m), and m's factorization
+// is the first `depth` parts of `factors`. Where a <= inner_limit and p is
+// split, each adds 2 * root_count(m), and where p is ramified,
+// root_count(m) (N(p) = 1 for odd p dividing D; 2 is never a leaf): those
+// are counted, not visited.
 void add_leaves(walk_workspace& space, std::uint32_t m, std::uint32_t root_count, int j, std::uint32_t outer,
-                std::uint32_t inner, factorization& factors) {
+                std::uint32_t inner, factorization& factors, int depth) {
     const std::uint16_t* const primes_up_to = space.primes->primes_up_to;
     const std::uint32_t first_index = space.walk_primes[j].index;
     const std::uint32_t shell_index = primes_up_to[std::max(inner, space.walk_primes[j].prime - 1)];
@@ -61,6 +62,7 @@ void add_leaves(walk_workspace& space, std::uint32_t m, std::uint32_t root_count
     const std::uint32_t first_shell_split = space.split_among_first[shell_index];
     const std::uint32_t end_split = space.split_among_first[end_index];
     std::uint32_t inner_leaf_factors = 2 * (first_shell_split - first_split);
+    factors.count = depth;
     // The split leaves in the shell go through m's roots mod 2m, listed
     // once (shell_leaves.h), for m <= 163; for a larger m every p is below
     // m (m * p <= 26,754) and at most 163, and is joined to m's roots.
@@ -77,28 +79,34 @@ void add_leaves(walk_workspace& space, std::uint32_t m, std::uint32_t root_count
         inner_leaf_factors += index >= first_index && index < shell_index;
         if (index >= shell_index) {
             const std::uint32_t p = space.primes->primes[index];
-            factors.parts[factors.count++] = prime_power_part{p, index, 1, p};
+            factors.parts[depth] = prime_power_part{p, index, 1, p};
+            factors.count = depth + 1;
             space.forms += shell_forms(space, space.memos, m * p, factors);
-            factors.count--;
         }
     }
     space.forms += std::int64_t{root_count} * inner_leaf_factors;
 }
 
 // Adds the forms of every a = m * n, n > 1 built from the usable primes
-// from the usable place j on. `factors` holds m's factorization, `outer`
-// and `inner` are floor(a_limit / m) and floor(inner_limit / m): a = m * n
-// is at most a_limit when n <= outer and in the shell when n > inner.
+// from the usable place j on, for m * p^2 <= a_limit, p the prime of place
+// j. `outer` and `inner` are floor(a_limit / m) and floor(inner_limit /
+// m): a = m * n is at most a_limit when n <= outer and in the shell when n
+// > inner. m's factorization is the first `depth` parts of `factors`; the
+// parts past them are this walk's, and factors.count is set for each call
+// that reads them.
 void add_multiples(walk_workspace& space, std::uint32_t m, std::uint32_t root_count, int j, std::uint32_t outer,
-                   std::uint32_t inner, factorization& factors) {
+                   std::uint32_t inner, factorization& factors, int depth) {
+    prime_power_part& part = factors.parts[depth];
     for (;; ++j) {
         const walk_prime& step = space.walk_primes[j];
-        if (step.prime > outer) return;  // the end record included
-        if (step.square > outer) {
-            add_leaves(space, m, root_count, j, outer, inner, factors);
+        if (step.square > outer) {  // the end record included
+            if (step.prime <= outer) add_leaves(space, m, root_count, j, outer, inner, factors, depth);
             return;
         }
-        const std::uint32_t p = step.prime, next_prime = space.walk_primes[j + 1].prime;
+        const walk_prime& next = space.walk_primes[j + 1];
+        const std::uint32_t p = step.prime;
+        part.prime = p;
+        part.index = step.index;
         std::uint32_t a = m, power = 1, a_outer = outer, a_inner = inner;
         for (int k = 1;; ++k) {
             a *= p;
@@ -107,14 +115,24 @@ void add_multiples(walk_workspace& space, std::uint32_t m, std::uint32_t root_co
             a_inner = quotient_by(a_inner, step.reciprocal);
             const std::uint32_t count = root_count * step.factors[k];
             if (count == 0) break;  // once 0, 0 for every higher power too
-            factors.parts[factors.count++] = prime_power_part{p, step.index, k, power};
+            part.exponent = k;
+            part.power = power;
             if (a_inner > 0) {
                 space.forms += count;  // 4a^2 < D
             } else {
+                factors.count = depth + 1;
                 space.forms += shell_forms(space, space.memos, a, factors);
             }
-            if (next_prime <= a_outer) add_multiples(space, a, count, j + 1, a_outer, a_inner, factors);
-            factors.count--;
+            // The multiples of a: more steps, or leaves only, or none. They
+            // have depth + 2 distinct primes, at most 5 (root_bounds.h): the
+            // first test is never false, and tells the compiler so.
+            if (depth + 2 <= most_distinct_primes_of_a && next.prime <= a_outer) {
+                if (next.square <= a_outer) {
+                    add_multiples(space, a, count, j + 1, a_outer, a_inner, factors, depth + 1);
+                } else {
+                    add_leaves(space, a, count, j + 1, a_outer, a_inner, factors, depth + 1);
+                }
+            }
             if (p > a_outer) break;  // a * p > a_limit
         }
     }
@@ -126,7 +144,15 @@ std::int32_t count_forms_of_discriminant(std::uint32_t D) {
     set_up_walk(space, D);
     factorization factors{};
     add_forms_of(space, 1, 1, factors);  // root_count(1) = N(4) / 2 = 1
-    add_multiples(space, 1, 1, 0, space.a_limit, space.inner_limit, factors);
+    // Below D = 48 (a_limit < 4) a = 2 is a leaf of m = 1, and the leaves
+    // take odd primes only.
+    const std::uint32_t two_factor = space.walk_primes[0].factors[1];
+    if (space.a_limit >= 2 && space.a_limit < 4 && two_factor != 0) {
+        factors.parts[0] = prime_power_part{2, 0, 1, 2};
+        factors.count = 1;
+        add_forms_of(space, 2, two_factor, factors);
+    }
+    add_multiples(space, 1, 1, 0, space.a_limit, space.inner_limit, factors, 0);
     return static_cast<std::int32_t>(space.forms);
 }
 }  // namespace
