@@ -23,9 +23,14 @@ std::vector<std::uint32_t> set_up_values() {
     std::vector<std::int32_t> values;
     for (std::int32_t D = 3; D <= 2000; ++D) values.push_back(D);
     for (std::int32_t D : awkward_values()) values.push_back(D);
-    for (std::int64_t unit : {1, 3, 7, 11, 15, 19, 23}) {
+    for (std::int64_t unit : {1, 3, 5, 7, 11, 15, 19, 23, 1155}) {
         for (std::int64_t power = 4; power * unit <= INT32_MAX; power *= 2) values.push_back(power * unit);
-        for (std::int64_t power = 3; power * unit <= INT32_MAX; power *= 3) values.push_back(power * unit);
+        for (std::int64_t p : {3, 5, 7, 11, 13, 163, 167}) {
+            for (std::int64_t power = p; power * unit <= INT32_MAX; power *= p) {
+                values.push_back(power * unit);
+                if (power * unit * 4 <= INT32_MAX) values.push_back(power * unit * 4);
+            }
+        }
     }
     std::mt19937 generator(18);
     std::uniform_int_distribution<std::int32_t> pick(1, INT32_MAX);
@@ -83,6 +88,16 @@ TEST(walk_over_a, set_up_lists_the_primes_the_walk_reads) {
                 const std::uint32_t expected =
                     p == 2 ? count_roots_mod_prime_power(2, k + 2, D) / 2 : count_roots_mod_prime_power(p, k, D);
                 ASSERT_EQ(record.factors[k], expected) << "D = " << D << ", p = " << p << ", k = " << k;
+            }
+        }
+        // Every ramified prime's factors, those above floor_sqrt(a_limit) too.
+        for (int place = 0; place < space.ramified_count; ++place) {
+            const std::uint32_t p = table.primes[space.ramified_index[place]];
+            int k = 1;
+            for (std::uint32_t power = p; power <= space.a_limit; power *= p, ++k) {
+                const std::uint32_t expected =
+                    p == 2 ? count_roots_mod_prime_power(2, k + 2, D) / 2 : count_roots_mod_prime_power(p, k, D);
+                ASSERT_EQ(space.ramified_factor[place][k], expected) << "D = " << D << ", p = " << p << ", k = " << k;
             }
         }
         const walk_prime& end = space.walk_primes[space.usable_count];

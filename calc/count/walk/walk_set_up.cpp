@@ -1,5 +1,9 @@
 #include "calc/count/walk/walk_set_up.h"
 
+#include <algorithm>
+#include <bit>
+
+#include "calc/count/arithmetic/fast_modulus.h"
 #include "calc/count/arithmetic/floor_sqrt.h"
 #include "calc/count/arithmetic/modular_roots.h"
 #include "calc/count/arithmetic/precondition.h"
@@ -7,6 +11,46 @@
 #include "calc/count/walk/two_adic_root.h"
 
 namespace {
+// The roots of -D mod p^K for the ramified p, for K up to `highest`, from
+// D = p^s * u once: p^(K/2) (rounded down) for K <= s; for K > s, none if
+// s is odd, else p^(s/2) times the roots of the unit -u mod p^(K - s): 1 +
+// (-u/p) for odd p; for 2, 1, 2 or 4 as K - s is 1, 2 or more and -u = 1
+// mod 2, 4 or 8 (as count_roots_mod_prime_power counts them, without its
+// divisions for every K). Into roots[1..highest].
+void list_ramified_root_counts(const small_prime_table& table, std::uint32_t index, std::uint32_t D, int highest,
+                               std::uint32_t* roots) {
+    const std::uint32_t p = table.primes[index];
+    // s counted up to `highest` only: beyond it every K asked for is <= s.
+    int s = 0;
+    std::uint32_t u = D;
+    if (p == 2) {
+        s = std::min(std::countr_zero(D), highest);
+        u = D >> s;
+    } else {
+        while (s < highest && reduce(u, table.prime_modulus[index]) == 0) u /= p, s++;
+    }
+    std::uint32_t unit_roots[4] = {0, 0, 0, 0};  // by K - s, up to 3 and on
+    if (s % 2 == 0 && s < highest) {
+        if (p == 2) {
+            unit_roots[1] = 1;
+            unit_roots[2] = u % 4 == 3 ? 2 : 0;
+            unit_roots[3] = u % 8 == 7 ? 4 : 0;
+        } else {
+            const std::uint32_t negated = p - static_cast<std::uint32_t>(reduce(u, table.prime_modulus[index]));
+            unit_roots[1] = unit_roots[2] = unit_roots[3] = static_cast<std::uint32_t>(1 + jacobi_symbol(negated, p));
+        }
+    }
+    std::uint32_t root_power = 1;  // p^(K/2) while K <= s, then p^(s/2)
+    for (int K = 1; K <= highest; ++K) {
+        if (K <= s) {
+            if (K % 2 == 0) root_power *= p;
+            roots[K] = root_power;
+        } else {
+            roots[K] = root_power * unit_roots[std::min(K - s, 3)];
+        }
+    }
+}
+
 // Marks the prime of `index` as ramified, 2 included, and fills its factors
 // for every exponent k with p^k <= a_limit: N(2^(k+2)) / 2 for p = 2,
 // N(p^k) otherwise.
@@ -17,12 +61,17 @@ void add_ramified_prime(walk_workspace& space, std::uint32_t index) {
     space.ramified_index[place] = static_cast<std::uint16_t>(index);
     space.ramified_place[index] = static_cast<std::uint8_t>(place);
     space.symbols.kind[index] = kind_ramified;
-    space.ramified_factor[place][0] = 1;
     // Only the powers that divide some a <= a_limit are asked for.
-    std::uint32_t power = p;
-    for (int k = 1; power <= space.a_limit; ++k, power *= p) {
-        space.ramified_factor[place][k] = p == 2 ? count_roots_mod_prime_power(2, k + 2, space.D) / 2
-                                                 : count_roots_mod_prime_power(p, k, space.D);
+    int exponents = 0;
+    for (std::uint32_t power = p; power <= space.a_limit; power *= p) exponents++;
+    std::uint32_t* const factors = space.ramified_factor[place];
+    factors[0] = 1;
+    if (p == 2) {
+        std::uint32_t roots[most_exponent_of_4a + 1];
+        list_ramified_root_counts(*space.primes, index, space.D, exponents + 2, roots);
+        for (int k = 1; k <= exponents; ++k) factors[k] = roots[k + 2] / 2;
+    } else {
+        list_ramified_root_counts(*space.primes, index, space.D, exponents, factors);
     }
 }
 
