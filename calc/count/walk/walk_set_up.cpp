@@ -94,37 +94,62 @@ void list_split_primes(walk_workspace& space, std::uint32_t prime_count) {
     }
 }
 
-// The walk goes through the usable primes one by one only while
-// p^2 <= a_limit; from the first usable p above that on, it takes them
-// from the lists of split primes. So the list stops there.
-void list_usable_primes(walk_workspace& space, std::uint32_t prime_count) {
-    const std::uint32_t p_limit = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>(space.a_limit)));
-    space.usable[0] = 0;
-    int usable_count = 1;
-    for (std::uint32_t i = 1; i < prime_count; ++i) {
-        if (space.symbols.kind[i] == kind_inert) continue;
-        CLASSNO_ASSERT(usable_count < primes_with_squares + 1);
-        space.usable[usable_count++] = static_cast<std::uint16_t>(i);
-        if (space.primes->primes[i] > p_limit) break;
-    }
-    space.usable_count = usable_count;
-}
-
 // The factor of every power of a split prime: its kind, 2.
 constexpr std::uint32_t split_factors[most_exponent_of_4a + 1] = {1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
 static_assert(kind_split == 2, "a split prime's factor is its kind");
 
-// The usable primes as records the walk reads in order, and the end.
-void list_walk_primes(walk_workspace& space) {
-    for (int j = 0; j < space.usable_count; ++j) {
-        const std::uint32_t index = space.usable[j];
-        const std::uint32_t p = space.primes->primes[index];
-        const bool split = space.symbols.kind[index] == kind_split;
-        space.walk_primes[j] = walk_prime{p, p * p, quotient_reciprocal(p),
-                                          split ? split_factors : space.ramified_factor[space.ramified_place[index]],
-                                          index};
+// quotient_reciprocal(p) for the primes up to 163, by index, made by the
+// compiler: a division each at every count would cost more than the
+// records' other fields together.
+struct small_reciprocal_table {
+    std::uint64_t reciprocal[primes_with_squares];
+};
+constexpr small_reciprocal_table make_small_reciprocals() {
+    small_reciprocal_table table{};
+    int count = 0;
+    for (std::uint32_t n = 2; count < primes_with_squares; ++n) {
+        bool prime = true;
+        for (std::uint32_t d = 2; d * d <= n; ++d) prime = prime && n % d != 0;
+        if (prime) table.reciprocal[count++] = quotient_reciprocal(n);
     }
-    space.walk_primes[space.usable_count] = walk_prime{UINT32_MAX, UINT32_MAX, 0, split_factors, 0};
+    return table;
+}
+constexpr small_reciprocal_table small_reciprocals = make_small_reciprocals();
+
+// The walk goes through the usable primes one by one only while
+// p^2 <= a_limit; from the first usable p above that on, it takes them
+// from the lists of split primes. So the list stops there. Each prime also
+// as the record the walk reads (walk_prime), and the end record after them.
+void list_usable_primes(walk_workspace& space, std::uint32_t prime_count) {
+    const small_prime_table& table = *space.primes;
+    const std::uint32_t p_limit = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>(space.a_limit)));
+    auto record = [&](std::uint32_t index, std::uint64_t reciprocal) {
+        const std::uint32_t p = table.primes[index];
+        const bool split = space.symbols.kind[index] == kind_split;
+        return walk_prime{p, p * p, reciprocal,
+                          split ? split_factors : space.ramified_factor[space.ramified_place[index]], index};
+    };
+    space.usable[0] = 0;
+    space.walk_primes[0] = record(0, small_reciprocals.reciprocal[0]);
+    int usable_count = 1;
+    // Up to p_limit <= 163 a fixed number of steps, each written and kept
+    // only when usable: no branch on the kinds.
+    const std::uint32_t below_limit = std::min<std::uint32_t>(table.primes_up_to[p_limit], prime_count);
+    CLASSNO_ASSERT(below_limit <= primes_with_squares);
+    for (std::uint32_t i = 1; i < below_limit; ++i) {
+        space.usable[usable_count] = static_cast<std::uint16_t>(i);
+        space.walk_primes[usable_count] = record(i, small_reciprocals.reciprocal[i]);
+        usable_count += space.symbols.kind[i] != kind_inert;
+    }
+    for (std::uint32_t i = std::max<std::uint32_t>(below_limit, 1); i < prime_count; ++i) {
+        if (space.symbols.kind[i] == kind_inert) continue;
+        space.usable[usable_count] = static_cast<std::uint16_t>(i);
+        space.walk_primes[usable_count++] = record(i, quotient_reciprocal(table.primes[i]));
+        break;
+    }
+    CLASSNO_ASSERT(usable_count <= primes_with_squares + 1);
+    space.usable_count = usable_count;
+    space.walk_primes[usable_count] = walk_prime{UINT32_MAX, UINT32_MAX, 0, split_factors, 0};
 }
 
 // The odd ramified primes up to a_limit (2 is the first of ramified_index),
@@ -171,6 +196,5 @@ void set_up_walk(walk_workspace& space, std::uint32_t D) {
     }
     list_split_primes(space, prime_count);
     list_usable_primes(space, prime_count);
-    list_walk_primes(space);
     list_odd_ramified(space);
 }
