@@ -57,7 +57,8 @@ TEST(walk_over_a, quotient_by_one_product_is_the_floor) {
 }
 
 // The records list 2, the odd primes up to floor_sqrt(a_limit) whose kind
-// is not inert and the first above, ascending, each with its factor of the root
+// is not inert and the first above, ascending, with the split and odd
+// ramified primes below each, each with its factor of the root
 // count for every power up to a_limit (N(2^(k+2)) / 2 for 2, N(p^k) for the
 // others); then the end record, above every quotient. The odd ramified
 // primes are the odd primes up to a_limit that divide D, ascending.
@@ -83,6 +84,14 @@ TEST(walk_over_a, set_up_lists_the_primes_the_walk_reads) {
             ASSERT_EQ(record.prime, p) << "D = " << D;
             ASSERT_EQ(record.square, p * p) << "D = " << D;
             ASSERT_EQ(record.reciprocal, quotient_reciprocal(p)) << "D = " << D;
+            int split_before = 0, ramified_before = 0;
+            for (std::uint32_t index = 1; index < usable[j]; ++index) {
+                const std::uint32_t q = table.primes[index];
+                split_before += D % q != 0 && count_roots_mod_prime_power(q, 1, D) == 2;
+                ramified_before += D % q == 0;
+            }
+            ASSERT_EQ(record.split_before, split_before) << "D = " << D << ", p = " << p;
+            ASSERT_EQ(record.odd_ramified_before, ramified_before) << "D = " << D << ", p = " << p;
             int k = 1;
             for (std::uint32_t power = p; power <= space.a_limit; power *= p, ++k) {
                 const std::uint32_t expected =

@@ -55,10 +55,10 @@ void add_forms_of(walk_workspace& space, std::uint32_t a, std::uint32_t root_cou
 void add_leaves(walk_workspace& space, std::uint32_t m, std::uint32_t root_count, int j, std::uint32_t outer,
                 std::uint32_t inner, factorization& factors, int depth) {
     const std::uint16_t* const primes_up_to = space.primes->primes_up_to;
-    const std::uint32_t first_index = space.walk_primes[j].index;
-    const std::uint32_t shell_index = primes_up_to[std::max(inner, space.walk_primes[j].prime - 1)];
+    const walk_prime& first = space.walk_primes[j];
+    const std::uint32_t shell_index = primes_up_to[std::max(inner, first.prime - 1)];
     const std::uint32_t end_index = primes_up_to[outer];
-    const std::uint32_t first_split = space.split_among_first[first_index];
+    const std::uint32_t first_split = first.split_before;
     const std::uint32_t first_shell_split = space.split_among_first[shell_index];
     const std::uint32_t end_split = space.split_among_first[end_index];
     std::uint32_t inner_leaf_factors = 2 * (first_shell_split - first_split);
@@ -73,10 +73,10 @@ void add_leaves(walk_workspace& space, std::uint32_t m, std::uint32_t root_count
             space.forms += shell_forms_of_small_primes(space, space.memos, m, factors, first_shell_split, end_split);
         }
     }
-    for (int r = 0; r < space.odd_ramified_count; ++r) {
+    for (int r = first.odd_ramified_before; r < space.odd_ramified_count; ++r) {
         const std::uint32_t index = space.odd_ramified[r];
         if (index >= end_index) break;  // ascending
-        inner_leaf_factors += index >= first_index && index < shell_index;
+        inner_leaf_factors += index < shell_index;
         if (index >= shell_index) {
             const std::uint32_t p = space.primes->primes[index];
             factors.parts[depth] = prime_power_part{p, index, 1, p};

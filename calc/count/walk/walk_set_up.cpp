@@ -123,11 +123,20 @@ constexpr small_reciprocal_table small_reciprocals = make_small_reciprocals();
 void list_usable_primes(walk_workspace& space, std::uint32_t prime_count) {
     const small_prime_table& table = *space.primes;
     const std::uint32_t p_limit = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>(space.a_limit)));
+    int ramified_before = 0;
     auto record = [&](std::uint32_t index, std::uint64_t reciprocal) {
         const std::uint32_t p = table.primes[index];
         const bool split = space.symbols.kind[index] == kind_split;
-        return walk_prime{p, p * p, reciprocal,
-                          split ? split_factors : space.ramified_factor[space.ramified_place[index]], index};
+        while (ramified_before < space.odd_ramified_count && space.odd_ramified[ramified_before] < index) {
+            ramified_before++;
+        }
+        return walk_prime{p,
+                          p * p,
+                          reciprocal,
+                          split ? split_factors : space.ramified_factor[space.ramified_place[index]],
+                          index,
+                          space.split_among_first[index],
+                          static_cast<std::uint16_t>(ramified_before)};
     };
     space.usable[0] = 0;
     space.walk_primes[0] = record(0, small_reciprocals.reciprocal[0]);
@@ -149,7 +158,7 @@ void list_usable_primes(walk_workspace& space, std::uint32_t prime_count) {
     }
     CLASSNO_ASSERT(usable_count <= primes_with_squares + 1);
     space.usable_count = usable_count;
-    space.walk_primes[usable_count] = walk_prime{UINT32_MAX, UINT32_MAX, 0, split_factors, 0};
+    space.walk_primes[usable_count] = walk_prime{UINT32_MAX, UINT32_MAX, 0, split_factors, 0, 0, 0};
 }
 
 // The odd ramified primes up to a_limit (2 is the first of ramified_index),
@@ -195,6 +204,6 @@ void set_up_walk(walk_workspace& space, std::uint32_t D) {
         if (space.symbols.ramified[r] < prime_count) add_ramified_prime(space, space.symbols.ramified[r]);
     }
     list_split_primes(space, prime_count);
-    list_usable_primes(space, prime_count);
     list_odd_ramified(space);
+    list_usable_primes(space, prime_count);
 }

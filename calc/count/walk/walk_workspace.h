@@ -75,6 +75,9 @@ struct walk_prime {
     // prime, ramified_factor for a ramified one and 2.
     const std::uint32_t* factors;
     std::uint32_t index;  // in small_primes()
+    // For the leaves from this prime on: how many split primes and how many
+    // odd ramified ones (odd_ramified) come before it.
+    std::uint16_t split_before, odd_ramified_before;
 };
 
 struct walk_workspace {
