@@ -46,76 +46,95 @@ void add_forms_of(walk_workspace& space, std::uint32_t a, std::uint32_t root_cou
     }
 }
 
-// Adds a = m * p for the prime of `index` (exponent 1).
-void add_leaf(walk_workspace& space, std::uint32_t m, std::uint32_t root_count, std::uint32_t index,
-              factorization& factors) {
-    const std::uint32_t p = space.primes->primes[index];
-    factors.parts[factors.count++] = prime_power_part{p, index, 1, p};
-    add_forms_of(space, m * p, root_count * local_factor(space, index, 1), factors);
-    factors.count--;
-}
-
 // Adds the forms of a = m * p for every usable prime p from the usable
-// place first_usable on with a <= a_limit; here m * p^2 > a_limit. Where
-// a <= inner_limit and p is split, each adds 2 * root_count(m): those are
-// counted, not visited.
-void add_leaves(walk_workspace& space, std::uint32_t m, std::uint32_t root_count, int first_usable,
-                factorization& factors) {
-    const small_prime_table& table = *space.primes;
-    const std::uint32_t first_index = space.usable[first_usable];
-    const std::uint32_t least_prime = table.primes[first_index];
-    // Both quotients by m from one reciprocal: for n, m < 2^15 the error of
-    // n * (1 / m) is far below the bias, and the bias below 1 / m.
-    const double reciprocal = 1.0 / m;
-    const std::uint32_t inner_quotient = static_cast<std::uint32_t>(space.inner_limit * reciprocal + 0x1p-20);
-    const std::uint32_t inner_top = std::max(inner_quotient, least_prime - 1);
-    const std::uint32_t top = static_cast<std::uint32_t>(space.a_limit * reciprocal + 0x1p-20);
-
-    const std::uint32_t shell_index = table.primes_up_to[inner_top];
-    const std::uint32_t first_split = space.split_among_first[first_index];
+// place j on with a <= a_limit; here m * p^2 > a_limit. `outer` and `inner`
+// are floor(a_limit / m) and floor(inner_limit / m), and m's factorization
+// is the first `depth` parts of `factors`. Where a <= inner_limit and p is
+// split, each adds 2 * root_count(m), and where p is ramified,
+// root_count(m) (N(p) = 1 for odd p dividing D; 2 is never a leaf): those
+// are counted, not visited.
+void add_leaves(walk_workspace& space, std::uint32_t m, std::uint32_t root_count, int j, std::uint32_t outer,
+                std::uint32_t inner, factorization& factors, int depth) {
+    const std::uint16_t* const primes_up_to = space.primes->primes_up_to;
+    const walk_prime& first = space.walk_primes[j];
+    const std::uint32_t shell_index = primes_up_to[std::max(inner, first.prime - 1)];
+    const std::uint32_t end_index = primes_up_to[outer];
+    const std::uint32_t first_split = first.split_before;
     const std::uint32_t first_shell_split = space.split_among_first[shell_index];
-    const std::uint32_t end_split = space.split_among_first[table.primes_up_to[top]];
-    space.forms += std::int64_t{2} * root_count * (first_shell_split - first_split);
+    const std::uint32_t end_split = space.split_among_first[end_index];
+    std::uint32_t inner_leaf_factors = 2 * (first_shell_split - first_split);
+    factors.count = depth;
     // The split leaves in the shell go through m's roots mod 2m, listed
     // once (shell_leaves.h), for m <= 163; for a larger m every p is below
     // m (m * p <= 26,754) and at most 163, and is joined to m's roots.
-    if (m <= largest_small_modulus) {
-        space.forms += shell_leaves_forms(space, space.memos, m, factors, first_shell_split, end_split);
-    } else {
-        space.forms += shell_forms_of_small_primes(space, space.memos, m, factors, first_shell_split, end_split);
-    }
-    for (int r = 0; r < space.ramified_count; ++r) {
-        const std::uint32_t index = space.ramified_index[r];
-        const std::uint32_t p = table.primes[index];
-        if (p >= least_prime && p <= top && local_factor(space, index, 1) != 0) {
-            add_leaf(space, m, root_count, index, factors);
+    if (first_shell_split < end_split) {
+        if (m <= largest_small_modulus) {
+            space.forms += shell_leaves_forms(space, space.memos, m, factors, first_shell_split, end_split);
+        } else {
+            space.forms += shell_forms_of_small_primes(space, space.memos, m, factors, first_shell_split, end_split);
         }
     }
+    for (int r = first.odd_ramified_before; r < space.odd_ramified_count; ++r) {
+        const std::uint32_t index = space.odd_ramified[r];
+        if (index >= end_index) break;  // ascending
+        inner_leaf_factors += index < shell_index;
+        if (index >= shell_index) {
+            const std::uint32_t p = space.primes->primes[index];
+            factors.parts[depth] = prime_power_part{p, index, 1, p};
+            factors.count = depth + 1;
+            space.forms += shell_forms(space, space.memos, m * p, factors);
+        }
+    }
+    space.forms += std::int64_t{root_count} * inner_leaf_factors;
 }
 
 // Adds the forms of every a = m * n, n > 1 built from the usable primes
-// from the usable place first_usable on. `factors` holds m's factorization.
-void add_multiples(walk_workspace& space, std::uint32_t m, std::uint32_t root_count, int first_usable,
-                   factorization& factors) {
-    const small_prime_table& table = *space.primes;
-    for (int j = first_usable; j < space.usable_count; ++j) {
-        const std::uint32_t index = space.usable[j];
-        const std::uint32_t p = table.primes[index];
-        if (m * p > space.a_limit) return;  // m * p <= 26,754, so m * p * p fits 32 bits
-        if (m * p * p > space.a_limit) {
-            add_leaves(space, m, root_count, j, factors);
+// from the usable place j on, for m * p^2 <= a_limit, p the prime of place
+// j. `outer` and `inner` are floor(a_limit / m) and floor(inner_limit /
+// m): a = m * n is at most a_limit when n <= outer and in the shell when n
+// > inner. m's factorization is the first `depth` parts of `factors`; the
+// parts past them are this walk's, and factors.count is set for each call
+// that reads them.
+void add_multiples(walk_workspace& space, std::uint32_t m, std::uint32_t root_count, int j, std::uint32_t outer,
+                   std::uint32_t inner, factorization& factors, int depth) {
+    prime_power_part& part = factors.parts[depth];
+    for (;; ++j) {
+        const walk_prime& step = space.walk_primes[j];
+        if (step.square > outer) {  // the end record included
+            if (step.prime <= outer) add_leaves(space, m, root_count, j, outer, inner, factors, depth);
             return;
         }
-        std::uint32_t a = m, power = 1;
-        for (int k = 1; a * p <= space.a_limit; ++k) {
+        const walk_prime& next = space.walk_primes[j + 1];
+        const std::uint32_t p = step.prime;
+        part.prime = p;
+        part.index = step.index;
+        std::uint32_t a = m, power = 1, a_outer = outer, a_inner = inner;
+        for (int k = 1;; ++k) {
             a *= p;
             power *= p;
-            const std::uint32_t count = root_count * local_factor(space, index, k);
+            a_outer = quotient_by(a_outer, step.reciprocal);
+            a_inner = quotient_by(a_inner, step.reciprocal);
+            const std::uint32_t count = root_count * step.factors[k];
             if (count == 0) break;  // once 0, 0 for every higher power too
-            factors.parts[factors.count++] = prime_power_part{p, index, k, power};
-            add_forms_of(space, a, count, factors);
-            add_multiples(space, a, count, j + 1, factors);
-            factors.count--;
+            part.exponent = k;
+            part.power = power;
+            if (a_inner > 0) {
+                space.forms += count;  // 4a^2 < D
+            } else {
+                factors.count = depth + 1;
+                space.forms += shell_forms(space, space.memos, a, factors);
+            }
+            // The multiples of a: more steps, or leaves only, or none. They
+            // have depth + 2 distinct primes, at most 5 (root_bounds.h): the
+            // first test is never false, and tells the compiler so.
+            if (depth + 2 <= most_distinct_primes_of_a && next.prime <= a_outer) {
+                if (next.square <= a_outer) {
+                    add_multiples(space, a, count, j + 1, a_outer, a_inner, factors, depth + 1);
+                } else {
+                    add_leaves(space, a, count, j + 1, a_outer, a_inner, factors, depth + 1);
+                }
+            }
+            if (p > a_outer) break;  // a * p > a_limit
         }
     }
 }
@@ -126,7 +145,15 @@ std::int32_t count_forms_of_discriminant(std::uint32_t D) {
     set_up_walk(space, D);
     factorization factors{};
     add_forms_of(space, 1, 1, factors);  // root_count(1) = N(4) / 2 = 1
-    add_multiples(space, 1, 1, 0, factors);
+    // Below D = 48 (a_limit < 4) a = 2 is a leaf of m = 1, and the leaves
+    // take odd primes only.
+    const std::uint32_t two_factor = space.walk_primes[0].factors[1];
+    if (space.a_limit >= 2 && space.a_limit < 4 && two_factor != 0) {
+        factors.parts[0] = prime_power_part{2, 0, 1, 2};
+        factors.count = 1;
+        add_forms_of(space, 2, two_factor, factors);
+    }
+    add_multiples(space, 1, 1, 0, space.a_limit, space.inner_limit, factors, 0);
     return static_cast<std::int32_t>(space.forms);
 }
 }  // namespace

@@ -1,8 +1,10 @@
 #include "calc/count/walk/walk_set_up.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
+#include "calc/count/arithmetic/fast_modulus.h"
 #include "calc/count/arithmetic/floor_sqrt.h"
 #include "calc/count/arithmetic/modular_roots.h"
 #include "calc/count/arithmetic/precondition.h"
@@ -10,6 +12,46 @@
 #include "calc/count/walk/two_adic_root.h"
 
 namespace {
+// The roots of -D mod p^K for the ramified p, for K up to `highest`, from
+// D = p^s * u once: p^(K/2) (rounded down) for K <= s; for K > s, none if
+// s is odd, else p^(s/2) times the roots of the unit -u mod p^(K - s): 1 +
+// (-u/p) for odd p; for 2, 1, 2 or 4 as K - s is 1, 2 or more and -u = 1
+// mod 2, 4 or 8 (as count_roots_mod_prime_power counts them, without its
+// divisions for every K). Into roots[1..highest].
+void list_ramified_root_counts(const small_prime_table& table, std::uint32_t index, std::uint32_t D, int highest,
+                               std::uint32_t* roots) {
+    const std::uint32_t p = table.primes[index];
+    // s counted up to `highest` only: beyond it every K asked for is <= s.
+    int s = 0;
+    std::uint32_t u = D;
+    if (p == 2) {
+        s = std::min(std::countr_zero(D), highest);
+        u = D >> s;
+    } else {
+        while (s < highest && reduce(u, table.prime_modulus[index]) == 0) u /= p, s++;
+    }
+    std::uint32_t unit_roots[4] = {0, 0, 0, 0};  // by K - s, up to 3 and on
+    if (s % 2 == 0 && s < highest) {
+        if (p == 2) {
+            unit_roots[1] = 1;
+            unit_roots[2] = u % 4 == 3 ? 2 : 0;
+            unit_roots[3] = u % 8 == 7 ? 4 : 0;
+        } else {
+            const std::uint32_t negated = p - static_cast<std::uint32_t>(reduce(u, table.prime_modulus[index]));
+            unit_roots[1] = unit_roots[2] = unit_roots[3] = static_cast<std::uint32_t>(1 + jacobi_symbol(negated, p));
+        }
+    }
+    std::uint32_t root_power = 1;  // p^(K/2) while K <= s, then p^(s/2)
+    for (int K = 1; K <= highest; ++K) {
+        if (K <= s) {
+            if (K % 2 == 0) root_power *= p;
+            roots[K] = root_power;
+        } else {
+            roots[K] = root_power * unit_roots[std::min(K - s, 3)];
+        }
+    }
+}
+
 // Marks the prime of `index` as ramified, 2 included, and fills its factors
 // for every exponent k with p^k <= a_limit: N(2^(k+2)) / 2 for p = 2,
 // N(p^k) otherwise.
@@ -20,12 +62,17 @@ void add_ramified_prime(walk_workspace& space, std::uint32_t index) {
     space.ramified_index[place] = static_cast<std::uint16_t>(index);
     space.ramified_place[index] = static_cast<std::uint8_t>(place);
     space.symbols.kind[index] = kind_ramified;
-    space.ramified_factor[place][0] = 1;
     // Only the powers that divide some a <= a_limit are asked for.
-    std::uint32_t power = p;
-    for (int k = 1; power <= space.a_limit; ++k, power *= p) {
-        space.ramified_factor[place][k] = p == 2 ? count_roots_mod_prime_power(2, k + 2, space.D) / 2
-                                                 : count_roots_mod_prime_power(p, k, space.D);
+    int exponents = 0;
+    for (std::uint32_t power = p; power <= space.a_limit; power *= p) exponents++;
+    std::uint32_t* const factors = space.ramified_factor[place];
+    factors[0] = 1;
+    if (p == 2) {
+        std::uint32_t roots[most_exponent_of_4a + 1];
+        list_ramified_root_counts(*space.primes, index, space.D, exponents + 2, roots);
+        for (int k = 1; k <= exponents; ++k) factors[k] = roots[k + 2] / 2;
+    } else {
+        list_ramified_root_counts(*space.primes, index, space.D, exponents, factors);
     }
 }
 
@@ -103,20 +150,86 @@ void list_split_primes(walk_workspace& space, std::uint32_t prime_count) {
     }
 }
 
+// The factor of every power of a split prime: its kind, 2.
+constexpr std::uint32_t split_factors[most_exponent_of_4a + 1] = {1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+static_assert(kind_split == 2, "a split prime's factor is its kind");
+
+// quotient_reciprocal(p) for the primes up to 163, by index, made by the
+// compiler: a division each at every count would cost more than the
+// records' other fields together.
+struct small_reciprocal_table {
+    std::uint64_t reciprocal[primes_with_squares];
+};
+constexpr small_reciprocal_table make_small_reciprocals() {
+    small_reciprocal_table table{};
+    int count = 0;
+    for (std::uint32_t n = 2; count < primes_with_squares; ++n) {
+        bool prime = true;
+        for (std::uint32_t d = 2; d * d <= n; ++d) prime = prime && n % d != 0;
+        if (prime) table.reciprocal[count++] = quotient_reciprocal(n);
+    }
+    return table;
+}
+constexpr small_reciprocal_table small_reciprocals = make_small_reciprocals();
+
 // The walk goes through the usable primes one by one only while
 // p^2 <= a_limit; from the first usable p above that on, it takes them
-// from the lists of split primes. So the list stops there.
+// from the lists of split primes. So the list stops there. Each prime also
+// as the record the walk reads (walk_prime), and the end record after them.
 void list_usable_primes(walk_workspace& space, std::uint32_t prime_count) {
+    const small_prime_table& table = *space.primes;
     const std::uint32_t p_limit = static_cast<std::uint32_t>(floor_sqrt(static_cast<std::int32_t>(space.a_limit)));
+    int ramified_before = 0;
+    auto record = [&](std::uint32_t index, std::uint64_t reciprocal) {
+        const std::uint32_t p = table.primes[index];
+        const bool split = space.symbols.kind[index] == kind_split;
+        while (ramified_before < space.odd_ramified_count && space.odd_ramified[ramified_before] < index) {
+            ramified_before++;
+        }
+        return walk_prime{p,
+                          p * p,
+                          reciprocal,
+                          split ? split_factors : space.ramified_factor[space.ramified_place[index]],
+                          index,
+                          space.split_among_first[index],
+                          static_cast<std::uint16_t>(ramified_before)};
+    };
     space.usable[0] = 0;
+    space.walk_primes[0] = record(0, small_reciprocals.reciprocal[0]);
     int usable_count = 1;
-    for (std::uint32_t i = 1; i < prime_count; ++i) {
-        if (space.symbols.kind[i] == kind_inert) continue;
-        CLASSNO_ASSERT(usable_count < primes_with_squares + 1);
-        space.usable[usable_count++] = static_cast<std::uint16_t>(i);
-        if (space.primes->primes[i] > p_limit) break;
+    // Up to p_limit <= 163 a fixed number of steps, each written and kept
+    // only when usable: no branch on the kinds.
+    const std::uint32_t below_limit = std::min<std::uint32_t>(table.primes_up_to[p_limit], prime_count);
+    CLASSNO_ASSERT(below_limit <= primes_with_squares);
+    for (std::uint32_t i = 1; i < below_limit; ++i) {
+        space.usable[usable_count] = static_cast<std::uint16_t>(i);
+        space.walk_primes[usable_count] = record(i, small_reciprocals.reciprocal[i]);
+        usable_count += space.symbols.kind[i] != kind_inert;
     }
+    for (std::uint32_t i = std::max<std::uint32_t>(below_limit, 1); i < prime_count; ++i) {
+        if (space.symbols.kind[i] == kind_inert) continue;
+        space.usable[usable_count] = static_cast<std::uint16_t>(i);
+        space.walk_primes[usable_count++] = record(i, quotient_reciprocal(table.primes[i]));
+        break;
+    }
+    CLASSNO_ASSERT(usable_count <= primes_with_squares + 1);
     space.usable_count = usable_count;
+    space.walk_primes[usable_count] = walk_prime{UINT32_MAX, UINT32_MAX, 0, split_factors, 0, 0, 0};
+}
+
+// The odd ramified primes up to a_limit (2 is the first of ramified_index),
+// ascending: a few, in place.
+void list_odd_ramified(walk_workspace& space) {
+    int count = 0;
+    for (int r = 1; r < space.ramified_count; ++r) {
+        const std::uint16_t index = space.ramified_index[r];
+        int place = count++;
+        for (; place > 0 && space.odd_ramified[place - 1] > index; --place) {
+            space.odd_ramified[place] = space.odd_ramified[place - 1];
+        }
+        space.odd_ramified[place] = index;
+    }
+    space.odd_ramified_count = count;
 }
 
 void clear_memos(shell_memos& memos) {
@@ -147,5 +260,6 @@ void set_up_walk(walk_workspace& space, std::uint32_t D) {
         if (space.symbols.ramified[r] < prime_count) add_ramified_prime(space, space.symbols.ramified[r]);
     }
     list_split_primes(space, prime_count);
+    list_odd_ramified(space);
     list_usable_primes(space, prime_count);
 }

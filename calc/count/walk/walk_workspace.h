@@ -56,6 +56,30 @@ struct shell_memos {
     std::uint16_t lifted_root[primes_with_squares][most_exponent_of_4a];
 };
 
+// floor(n / d) for n < 2^16 and 1 <= d < 2^16 by one product: with
+// c = ceil(2^32 / d), floor(n / d) = floor(c * n / 2^32) (Lemire, Kaser and
+// Kurz, "Faster remainder by direct computation", 2019: exact while
+// 16 + log2(d) <= 32; tests/unit/walk_over_a_test.cpp tries every n below
+// 2^15 and every prime d of the table).
+constexpr std::uint64_t quotient_reciprocal(std::uint32_t d) { return std::uint64_t{UINT32_MAX / d} + 1; }
+inline std::uint32_t quotient_by(std::uint32_t n, std::uint64_t reciprocal) {
+    return static_cast<std::uint32_t>((n * reciprocal) >> 32);
+}
+
+// A usable prime as the walk over a reads it at every step: no lookup by
+// index, no test of its kind.
+struct walk_prime {
+    std::uint32_t prime, square;
+    std::uint64_t reciprocal;  // quotient_reciprocal(prime)
+    // The factor of root_count(a) for p^k in a, by k: the kind for a split
+    // prime, ramified_factor for a ramified one and 2.
+    const std::uint32_t* factors;
+    std::uint32_t index;  // in small_primes()
+    // For the leaves from this prime on: how many split primes and how many
+    // odd ramified ones (odd_ramified) come before it.
+    std::uint16_t split_before, odd_ramified_before;
+};
+
 struct walk_workspace {
     std::uint32_t D, a_limit, inner_limit;
     // For odd D with -D = 1 (mod 8): a square root of -D mod 2^17, whose
@@ -74,6 +98,14 @@ struct walk_workspace {
     // first one above, ascending, by index.
     std::uint16_t usable[primes_with_squares + 1];
     int usable_count;
+    // The usable primes again, as the walk reads them, and one record past
+    // the last whose prime and square exceed every quotient, which ends
+    // every walk over them.
+    walk_prime walk_primes[primes_with_squares + 2];
+    // The odd ramified primes up to a_limit, ascending by index: the
+    // leaves' ramified primes.
+    std::uint16_t odd_ramified[most_odd_primes_of_D];
+    int odd_ramified_count;
     // How many of the first n small primes are split, and the split ones,
     // ascending by index: those of indices [i, j) are split_primes[n_i, n_j).
     std::uint16_t split_among_first[small_prime_count + 1];
