@@ -29,6 +29,12 @@ CLASSNO_AVX2 inline __m256i montgomery_product(__m256i a, __m256i b, __m256i p, 
     return _mm256_sub_epi16(_mm256_mulhi_epi16(a, b), _mm256_mulhi_epi16(m, p));
 }
 
+// a / 2^16 mod p in (-p, p), a in (-p, p): the product by 1, whose low
+// half is a itself and whose high half is a's sign.
+CLASSNO_AVX2 inline __m256i out_of_montgomery_form(__m256i a, __m256i p, __m256i inverse) {
+    return _mm256_sub_epi16(_mm256_srai_epi16(a, 15), _mm256_mulhi_epi16(_mm256_mullo_epi16(a, inverse), p));
+}
+
 // The representative in [0, p) of a residue in (-p, p).
 CLASSNO_AVX2 inline __m256i canonical(__m256i value, __m256i p) {
     return _mm256_add_epi16(value, _mm256_and_si256(p, _mm256_srai_epi16(value, 15)));
@@ -42,12 +48,33 @@ CLASSNO_AVX2 inline __m256i load(const std::uint16_t* lanes) {
 // chain, so several blocks' chains keep the multipliers busy.
 constexpr int blocks_together = 4;
 
+// The kinds and roots of the last group, in lane order, until they are
+// written to prime order. Those scalar stores go out one block at a time
+// between the next group's vector products, so that the two overlap
+// instead of each waiting on the other.
+struct pending_lanes {
+    alignas(32) std::uint16_t kind[blocks_together][lanes_per_block];
+    alignas(32) std::uint16_t root[blocks_together][lanes_per_block];
+    const prime_lane_block* blocks[blocks_together];
+    int next, count;
+};
+
+inline void write_pending_block(pending_lanes& pending, prime_symbols& symbols) {
+    const int v = pending.next++;
+    const std::uint16_t* const index = pending.blocks[v]->index;
+    for (int l = 0; l < lanes_per_block; ++l) {
+        symbols.kind[index[l]] = static_cast<std::uint8_t>(pending.kind[v][l]);
+        symbols.root[index[l]] = pending.root[v][l];
+    }
+}
+
 // x = -D mod p and y = x^((q - 1) / 2), in Montgomery form, for each block:
 // left to right two bits at a time, two squarings and one product by 1, x,
 // x^2 or x^3 for each pair of bits. Each exponent is shifted up so that its
 // current pair sits in the top two bits, whose sign masks pick the factor.
 CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_high,
-                              __m256i D_low, __m256i x[blocks_together], __m256i y[blocks_together]) {
+                              __m256i D_low, __m256i x[blocks_together], __m256i y[blocks_together],
+                              pending_lanes& pending, prime_symbols& symbols) {
     __m256i p[blocks_together], inverse[blocks_together], exponent[blocks_together], one[blocks_together];
     __m256i base_squared[blocks_together], base_cubed[blocks_together];
     int exponent_bits = 0;
@@ -89,11 +116,14 @@ CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_h
                                           inverse[v]);
             }
         }
+        if (pending.next < pending.count) write_pending_block(pending, symbols);
     }
+    while (pending.next < pending.count) write_pending_block(pending, symbols);
 }
 
 // From x and y: the Tonelli-Shanks tail, the kinds and the roots.
-CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i y, prime_symbols& symbols) {
+CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i y, std::uint16_t* kinds,
+                               std::uint16_t* roots, prime_symbols& symbols) {
     const __m256i p = load(block.prime);
     const __m256i inverse = load(block.inverse);
     const __m256i one = load(block.one);
@@ -103,9 +133,16 @@ CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i
 
     __m256i root = montgomery_product(y, x, p, inverse);
     __m256i t = montgomery_product(y, root, p, inverse);
-    __m256i c = generator, symbol = zero;
-    for (int k = block.most_twos; k >= 1; --k) {
-        __m256i test = t;
+    // The first round, k = most_twos, only gives the symbols of the lanes
+    // with twos = k: no lane steps in it, and c starts from the generator.
+    const int most_twos = block.most_twos;
+    __m256i test = t;
+    for (int j = 0; j < most_twos - 1; ++j) test = montgomery_product(test, test, p, inverse);
+    __m256i symbol = _mm256_and_si256(canonical(test, p),
+                                      _mm256_cmpeq_epi16(twos, _mm256_set1_epi16(static_cast<short>(most_twos))));
+    __m256i c = generator;
+    for (int k = most_twos - 1; k >= 1; --k) {
+        test = t;
         for (int j = 0; j < k - 1; ++j) test = montgomery_product(test, test, p, inverse);
         test = canonical(test, p);  // compared from here on
         const __m256i round = _mm256_set1_epi16(static_cast<short>(k));
@@ -123,14 +160,9 @@ CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i
     const __m256i split = _mm256_cmpeq_epi16(symbol, one);
     const __m256i kind = _mm256_or_si256(_mm256_and_si256(ramified, _mm256_set1_epi16(kind_ramified)),
                                          _mm256_and_si256(split, _mm256_set1_epi16(kind_split)));
-    alignas(32) std::uint16_t kinds[lanes_per_block], roots[lanes_per_block];
     _mm256_store_si256(reinterpret_cast<__m256i*>(kinds), kind);
     _mm256_store_si256(reinterpret_cast<__m256i*>(roots),
-                       canonical(montgomery_product(root, _mm256_set1_epi16(1), p, inverse), p));
-    for (int l = 0; l < lanes_per_block; ++l) {
-        symbols.kind[block.index[l]] = static_cast<std::uint8_t>(kinds[l]);
-        symbols.root[block.index[l]] = roots[l];
-    }
+                       canonical(out_of_montgomery_form(root, p, inverse), p));
     if (!_mm256_testz_si256(ramified, ramified)) {
         for (int l = 0; l < lanes_per_block; ++l) {
             if (kinds[l] == kind_ramified) note_ramified(symbols, block.index[l]);
@@ -151,13 +183,21 @@ CLASSNO_AVX2 void prime_pass_avx2(std::uint32_t D, int block_count, prime_symbol
     const __m256i D_low = _mm256_set1_epi16(static_cast<short>(D & 0xFFFFu));
     static_assert(lanes_per_block_group / lanes_per_block % blocks_together == 0,
                   "whole chunks hold whole groups of blocks");
+    pending_lanes pending;
+    pending.next = pending.count = 0;
     for (int b = 0; b < block_count; b += blocks_together) {
         const prime_lane_block* blocks[blocks_together];
         for (int v = 0; v < blocks_together; ++v) blocks[v] = &table.blocks[b + v];
         __m256i x[blocks_together], y[blocks_together];
-        power_phase(blocks, D_high, D_low, x, y);
-        for (int v = 0; v < blocks_together; ++v) finish_block(*blocks[v], x[v], y[v], symbols);
+        power_phase(blocks, D_high, D_low, x, y, pending, symbols);
+        for (int v = 0; v < blocks_together; ++v) {
+            pending.blocks[v] = blocks[v];
+            finish_block(*blocks[v], x[v], y[v], pending.kind[v], pending.root[v], symbols);
+        }
+        pending.next = 0;
+        pending.count = blocks_together;
     }
+    while (pending.next < pending.count) write_pending_block(pending, symbols);
 }
 
 #endif
