@@ -187,8 +187,8 @@ void power(const lane_group<lane>& group, const lane x[], lane y[]) {
 // x * t. Tonelli-Shanks in rounds k = most_twos .. 1: in the round k = twos
 // the test value t^(2^(k-1)) is the symbol x^((p-1)/2); in each later round
 // it is -1 when t has order 2^k, and then root *= c, t *= c^2 halve that
-// order. The last round needs no t and c: it ends after the root, as the
-// AVX2 path does.
+// order. The first round steps no lane and the last needs no t and c, as on
+// the AVX2 path.
 template <class lane>
 void tonelli_shanks_tail(const lane_group<lane>& group, const lane x[], const lane y[], lane root[],
                          lane symbol[]) {
@@ -198,9 +198,17 @@ void tonelli_shanks_tail(const lane_group<lane>& group, const lane x[], const la
         root[l] = montgomery_product(y[l], x[l], group.p[l], group.inverse[l]);
         t[l] = montgomery_product(y[l], root[l], group.p[l], group.inverse[l]);
         c[l] = group.generator[l];
-        symbol[l] = 0;
+        test[l] = t[l];
     }
-    for (int k = group.most_twos; k >= 1; --k) {
+    // The first round, k = most_twos, only gives the symbols of the lanes
+    // with twos = k: no lane steps in it, and c stays the generator.
+    for (int j = 0; j < group.most_twos - 1; ++j) {
+        for (int l = 0; l < lanes; ++l) test[l] = montgomery_product(test[l], test[l], group.p[l], group.inverse[l]);
+    }
+    for (int l = 0; l < lanes; ++l) {
+        symbol[l] = choose(group.twos[l] == static_cast<lane>(group.most_twos), canonical(test[l], group.p[l]), lane{0});
+    }
+    for (int k = group.most_twos - 1; k >= 1; --k) {
         for (int l = 0; l < lanes; ++l) test[l] = t[l];
         for (int j = 0; j < k - 1; ++j) {
             for (int l = 0; l < lanes; ++l) {
