@@ -80,7 +80,8 @@ CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_h
     int exponent_bits = 0;
     for (int v = 0; v < blocks_together; ++v) {
         const prime_lane_block& block = *blocks[v];
-        if (block.exponent_bits > exponent_bits) exponent_bits = block.exponent_bits;
+        const int bits = block.most_twos == 1 ? block.root_exponent_bits : block.exponent_bits;
+        if (bits > exponent_bits) exponent_bits = bits;
     }
     const int pairs = (exponent_bits + 1) / 2;
     const __m128i exponent_shift = _mm_cvtsi32_si128(16 - 2 * pairs);
@@ -88,7 +89,7 @@ CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_h
         const prime_lane_block& block = *blocks[v];
         p[v] = load(block.prime);
         inverse[v] = load(block.inverse);
-        exponent[v] = _mm256_sll_epi16(load(block.exponent), exponent_shift);
+        exponent[v] = _mm256_sll_epi16(load(block.most_twos == 1 ? block.root_exponent : block.exponent), exponent_shift);
         one[v] = load(block.one);
         __m256i d = _mm256_add_epi16(unsigned_montgomery_product(D_high, load(block.r_cubed), p[v], inverse[v]),
                                      unsigned_montgomery_product(D_low, load(block.r_squared), p[v], inverse[v]));
@@ -121,7 +122,25 @@ CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_h
     while (pending.next < pending.count) write_pending_block(pending, symbols);
 }
 
-// From x and y: the Tonelli-Shanks tail, the kinds and the roots.
+// The kinds and the roots (out of Montgomery form) in lane order; the
+// ramified lanes noted.
+CLASSNO_AVX2 inline void store_kinds_and_roots(const prime_lane_block& block, __m256i ramified, __m256i split,
+                                               __m256i root, std::uint16_t* kinds, std::uint16_t* roots,
+                                               prime_symbols& symbols) {
+    const __m256i p = load(block.prime);
+    const __m256i kind = _mm256_or_si256(_mm256_and_si256(ramified, _mm256_set1_epi16(kind_ramified)),
+                                         _mm256_and_si256(split, _mm256_set1_epi16(kind_split)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(kinds), kind);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(roots), canonical(out_of_montgomery_form(root, p, load(block.inverse)), p));
+    if (!_mm256_testz_si256(ramified, ramified)) {
+        for (int l = 0; l < lanes_per_block; ++l) {
+            if (kinds[l] == kind_ramified) note_ramified(symbols, block.index[l]);
+        }
+    }
+}
+
+// From x and y: the Tonelli-Shanks tail, the kinds and the roots. Where
+// every lane's p is 3 mod 4, y = x^((p + 1) / 4) is the root already.
 CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i y, std::uint16_t* kinds,
                                std::uint16_t* roots, prime_symbols& symbols) {
     const __m256i p = load(block.prime);
@@ -131,6 +150,14 @@ CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i
     const __m256i generator = load(block.generator);
     const __m256i zero = _mm256_setzero_si256();
 
+    if (block.most_twos == 1) {
+        // y is the root; its square is x where -D is a square, else -x.
+        const __m256i square = canonical(montgomery_product(y, y, p, inverse), p);
+        const __m256i ramified = _mm256_cmpeq_epi16(x, zero);
+        const __m256i split = _mm256_andnot_si256(ramified, _mm256_cmpeq_epi16(square, x));
+        store_kinds_and_roots(block, ramified, split, y, kinds, roots, symbols);
+        return;
+    }
     __m256i root = montgomery_product(y, x, p, inverse);
     __m256i t = montgomery_product(y, root, p, inverse);
     // The first round, k = most_twos, only gives the symbols of the lanes
@@ -157,17 +184,7 @@ CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i
     }
 
     const __m256i ramified = _mm256_cmpeq_epi16(x, zero);
-    const __m256i split = _mm256_cmpeq_epi16(symbol, one);
-    const __m256i kind = _mm256_or_si256(_mm256_and_si256(ramified, _mm256_set1_epi16(kind_ramified)),
-                                         _mm256_and_si256(split, _mm256_set1_epi16(kind_split)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(kinds), kind);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(roots),
-                       canonical(out_of_montgomery_form(root, p, inverse), p));
-    if (!_mm256_testz_si256(ramified, ramified)) {
-        for (int l = 0; l < lanes_per_block; ++l) {
-            if (kinds[l] == kind_ramified) note_ramified(symbols, block.index[l]);
-        }
-    }
+    store_kinds_and_roots(block, ramified, _mm256_cmpeq_epi16(symbol, one), root, kinds, roots, symbols);
 }
 }  // namespace
 
