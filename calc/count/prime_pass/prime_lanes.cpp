@@ -18,6 +18,8 @@ void fill_lane(prime_lane_block& block, int lane, int index) {
     block.inverse[lane] = inverse;
     block.r_squared[lane] = static_cast<std::uint16_t>(R * R % p);
     block.r_cubed[lane] = static_cast<std::uint16_t>(R * R % p * R % p);
+    block.r_squared_over_p[lane] = static_cast<std::uint16_t>(block.r_squared[lane] * inverse);
+    block.r_cubed_over_p[lane] = static_cast<std::uint16_t>(block.r_cubed[lane] * inverse);
     block.one[lane] = static_cast<std::uint16_t>(R);
     block.generator[lane] = static_cast<std::uint16_t>(table.tonelli_shanks_generator[index] * R % p);
     block.exponent[lane] = static_cast<std::uint16_t>((odd_part - 1) / 2);

@@ -43,6 +43,10 @@ struct prime_lane_block {
     std::uint16_t inverse[lanes_per_block];    // p^-1 mod 2^16
     std::uint16_t r_squared[lanes_per_block];  // R^2 mod p
     std::uint16_t r_cubed[lanes_per_block];    // R^3 mod p
+    // R^2 and R^3 times p^-1 mod 2^16: a product by either needs the low
+    // half of the product only through this (a * b * p^-1 mod 2^16).
+    std::uint16_t r_squared_over_p[lanes_per_block];
+    std::uint16_t r_cubed_over_p[lanes_per_block];
     std::uint16_t one[lanes_per_block];        // R mod p: 1 in Montgomery form
     std::uint16_t generator[lanes_per_block];  // z^q in Montgomery form: order 2^twos
     std::uint16_t exponent[lanes_per_block];   // (q - 1) / 2, q the odd part of p - 1

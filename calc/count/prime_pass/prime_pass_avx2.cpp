@@ -9,15 +9,15 @@
 namespace {
 #define CLASSNO_AVX2 __attribute__((target("avx2")))
 
-// a * b / 2^16 mod p, lane by lane, for a < 2^16 and b < p < 2^15, in
-// [0, p): for reducing D, whose 16-bit halves exceed the signed range. The
-// correction takes the smaller of u and u + p as 16-bit values: when u
-// wrapped below 0, u + p is the one in [0, p).
-CLASSNO_AVX2 inline __m256i unsigned_montgomery_product(__m256i a, __m256i b, __m256i p, __m256i inverse) {
-    __m256i low = _mm256_mullo_epi16(a, b);
-    __m256i high = _mm256_mulhi_epu16(a, b);
-    __m256i m = _mm256_mullo_epi16(low, inverse);
-    __m256i value = _mm256_sub_epi16(high, _mm256_mulhi_epu16(m, p));
+// a * b / 2^16 mod p, lane by lane, for a < 2^16 and a table constant
+// b < p < 2^15, b_over_p = b * p^-1 mod 2^16, in [0, p): for reducing D,
+// whose 16-bit halves exceed the signed range. The correction takes the
+// smaller of u and u + p as 16-bit values: when u wrapped below 0, u + p is
+// the one in [0, p).
+CLASSNO_AVX2 inline __m256i unsigned_montgomery_product(__m256i a, __m256i b, __m256i b_over_p, __m256i p) {
+    const __m256i high = _mm256_mulhi_epu16(a, b);
+    const __m256i m = _mm256_mullo_epi16(a, b_over_p);
+    const __m256i value = _mm256_sub_epi16(high, _mm256_mulhi_epu16(m, p));
     return _mm256_min_epu16(value, _mm256_add_epi16(value, p));
 }
 
@@ -91,8 +91,9 @@ CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_h
         inverse[v] = load(block.inverse);
         exponent[v] = _mm256_sll_epi16(load(block.most_twos == 1 ? block.root_exponent : block.exponent), exponent_shift);
         one[v] = load(block.one);
-        __m256i d = _mm256_add_epi16(unsigned_montgomery_product(D_high, load(block.r_cubed), p[v], inverse[v]),
-                                     unsigned_montgomery_product(D_low, load(block.r_squared), p[v], inverse[v]));
+        __m256i d = _mm256_add_epi16(
+            unsigned_montgomery_product(D_high, load(block.r_cubed), load(block.r_cubed_over_p), p[v]),
+            unsigned_montgomery_product(D_low, load(block.r_squared), load(block.r_squared_over_p), p[v]));
         d = _mm256_min_epu16(d, _mm256_sub_epi16(d, p[v]));
         x[v] = _mm256_sub_epi16(p[v], d);
         x[v] = _mm256_min_epu16(x[v], _mm256_sub_epi16(x[v], p[v]));  // p - 0 becomes 0

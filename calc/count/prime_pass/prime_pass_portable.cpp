@@ -67,15 +67,15 @@ inline lane montgomery_product(lane a, lane b, lane p, lane inverse) {
 template <class lane>
 inline lane canonical(lane value, lane p) { return static_cast<lane>(value + (p & (value >> (8 * sizeof(lane) - 1)))); }
 
-// a * b / 2^16 mod p in [0, p) for 0 <= a < 2^16 and 0 <= b < p: for
-// reducing D, whose 16-bit halves exceed the signed range.
+// a * b / 2^16 mod p in [0, p) for 0 <= a < 2^16 and a table constant
+// 0 <= b < p, b_over_p = b * p^-1 mod 2^16: for reducing D, whose 16-bit
+// halves exceed the signed range.
 template <class lane>
-inline lane unsigned_montgomery_product(std::make_unsigned_t<lane> a, std::make_unsigned_t<lane> b, lane p,
-                                        lane inverse) {
+inline lane unsigned_montgomery_product(std::make_unsigned_t<lane> a, std::uint16_t b, std::uint16_t b_over_p,
+                                        lane p) {
     using unsigned_lane = std::make_unsigned_t<lane>;
-    const u32 product = u32{a} * b;
-    const u32 m = static_cast<std::uint16_t>(product * static_cast<unsigned_lane>(inverse));
-    const unsigned_lane high = static_cast<unsigned_lane>(product >> 16);
+    const unsigned_lane high = static_cast<unsigned_lane>((u32{a} * b) >> 16);
+    const u32 m = static_cast<std::uint16_t>(u32{a} * b_over_p);
     const unsigned_lane m_p_high = static_cast<unsigned_lane>((m * static_cast<unsigned_lane>(p)) >> 16);
     return canonical(static_cast<lane>(high - m_p_high), p);
 }
@@ -137,8 +137,9 @@ void load_group(const prime_lane_block* blocks, lane_group<lane>& group, lane x[
             // D * R mod p from D = D_high * 2^16 + D_low; then -D.
             // Both parts in [0, p): their sum less p lies in [-p, p).
             const lane d = canonical(
-                static_cast<lane>(unsigned_montgomery_product(D_high, block.r_cubed[l], p[l], inverse[l]) - p[l] +
-                                  unsigned_montgomery_product(D_low, block.r_squared[l], p[l], inverse[l])),
+                static_cast<lane>(
+                    unsigned_montgomery_product(D_high, block.r_cubed[l], block.r_cubed_over_p[l], p[l]) - p[l] +
+                    unsigned_montgomery_product(D_low, block.r_squared[l], block.r_squared_over_p[l], p[l])),
                 p[l]);
             block_x[l] = canonical(static_cast<lane>(-d), p[l]);
         }
