@@ -68,7 +68,8 @@ inline void write_pending_block(pending_lanes& pending, prime_symbols& symbols) 
     }
 }
 
-// x = -D mod p and y = x^((q - 1) / 2), in Montgomery form, for each block:
+// x = -D mod p and y = x^((q - 1) / 2), in Montgomery form, for each block
+// (x^((q + 1) / 2), the root, where every p of the block is 3 mod 4):
 // left to right two bits at a time, two squarings and one product by 1, x,
 // x^2 or x^3 for each pair of bits. Each exponent is shifted up so that its
 // current pair sits in the top two bits, whose sign masks pick the factor.
@@ -89,7 +90,8 @@ CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_h
         const prime_lane_block& block = *blocks[v];
         p[v] = load(block.prime);
         inverse[v] = load(block.inverse);
-        exponent[v] = _mm256_sll_epi16(load(block.most_twos == 1 ? block.root_exponent : block.exponent), exponent_shift);
+        exponent[v] =
+            _mm256_sll_epi16(load(block.most_twos == 1 ? block.root_exponent : block.exponent), exponent_shift);
         one[v] = load(block.one);
         __m256i d = _mm256_add_epi16(
             unsigned_montgomery_product(D_high, load(block.r_cubed), load(block.r_cubed_over_p), p[v]),
@@ -132,7 +134,8 @@ CLASSNO_AVX2 inline void store_kinds_and_roots(const prime_lane_block& block, __
     const __m256i kind = _mm256_or_si256(_mm256_and_si256(ramified, _mm256_set1_epi16(kind_ramified)),
                                          _mm256_and_si256(split, _mm256_set1_epi16(kind_split)));
     _mm256_store_si256(reinterpret_cast<__m256i*>(kinds), kind);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(roots), canonical(out_of_montgomery_form(root, p, load(block.inverse)), p));
+    const __m256i plain_root = canonical(out_of_montgomery_form(root, p, load(block.inverse)), p);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(roots), plain_root);
     if (!_mm256_testz_si256(ramified, ramified)) {
         for (int l = 0; l < lanes_per_block; ++l) {
             if (kinds[l] == kind_ramified) note_ramified(symbols, block.index[l]);

@@ -223,7 +223,8 @@ void tonelli_shanks_tail(const lane_group<lane>& group, const lane x[], const la
         for (int l = 0; l < lanes; ++l) test[l] = montgomery_product(test[l], test[l], group.p[l], group.inverse[l]);
     }
     for (int l = 0; l < lanes; ++l) {
-        symbol[l] = choose(group.twos[l] == static_cast<lane>(group.most_twos), canonical(test[l], group.p[l]), lane{0});
+        const lane value = canonical(test[l], group.p[l]);
+        symbol[l] = choose(group.twos[l] == static_cast<lane>(group.most_twos), value, lane{0});
     }
     for (int k = group.most_twos - 1; k >= 1; --k) {
         for (int l = 0; l < lanes; ++l) test[l] = t[l];
