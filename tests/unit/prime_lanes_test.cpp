@@ -66,12 +66,13 @@ TEST(prime_lanes, every_odd_prime_lands_once_in_its_chunk_in_order_of_twos) {
     for (int index = 1; index < small_prime_count; ++index) ASSERT_EQ(seen[index], 1) << "index " << index;
 }
 
-// Montgomery constants with R = 2^16, the generator of order 2^twos, and
-// each block's longest exponent and largest power of 2.
+// Montgomery constants with R = 2^16 (and R^2, R^3 times p^-1), the
+// generator of order 2^twos, both exponents, and each block's longest
+// exponents and largest power of 2.
 TEST(prime_lanes, every_lane_holds_the_constants_of_its_prime) {
     const prime_lane_table& table = prime_lanes();
     for (const prime_lane_block& block : table.blocks) {
-        int exponent_bits = 0, most_twos = 0;
+        int exponent_bits = 0, root_exponent_bits = 0, most_twos = 0;
         for (int l = 0; l < lanes_per_block; ++l) {
             const std::uint64_t p = block.prime[l];
             ASSERT_TRUE(is_prime_by_trial_division(p) && p % 2 == 1) << "p = " << p;
@@ -80,18 +81,23 @@ TEST(prime_lanes, every_lane_holds_the_constants_of_its_prime) {
             ASSERT_EQ(block.one[l], R) << "p = " << p;
             ASSERT_EQ(block.r_squared[l], R * R % p) << "p = " << p;
             ASSERT_EQ(block.r_cubed[l], R * R % p * R % p) << "p = " << p;
+            ASSERT_EQ(block.r_squared_over_p[l], block.r_squared[l] * block.inverse[l] % (1u << 16)) << "p = " << p;
+            ASSERT_EQ(block.r_cubed_over_p[l], block.r_cubed[l] * block.inverse[l] % (1u << 16)) << "p = " << p;
             const int twos = std::countr_zero(p - 1);
             const std::uint64_t odd_part = (p - 1) >> twos;
             ASSERT_EQ(block.twos[l], twos) << "p = " << p;
             ASSERT_EQ(block.exponent[l], (odd_part - 1) / 2) << "p = " << p;
+            ASSERT_EQ(block.root_exponent[l], (odd_part + 1) / 2) << "p = " << p;
             // generator = z * R with z of order exactly 2^twos.
             const std::uint64_t z = block.generator[l] * plain_power_mod(R, p - 2, p) % p;
             ASSERT_EQ(plain_power_mod(z, std::uint64_t{1} << twos, p), 1u) << "p = " << p;
             ASSERT_EQ(plain_power_mod(z, std::uint64_t{1} << (twos - 1), p), p - 1) << "p = " << p;
             exponent_bits = std::max(exponent_bits, static_cast<int>(std::bit_width(block.exponent[l])));
+            root_exponent_bits = std::max(root_exponent_bits, static_cast<int>(std::bit_width(block.root_exponent[l])));
             most_twos = std::max(most_twos, twos);
         }
         ASSERT_EQ(block.exponent_bits, exponent_bits);
+        ASSERT_EQ(block.root_exponent_bits, root_exponent_bits);
         ASSERT_EQ(block.most_twos, most_twos);
     }
 }

@@ -18,9 +18,12 @@ void fill_lane(prime_lane_block& block, int lane, int index) {
     block.inverse[lane] = inverse;
     block.r_squared[lane] = static_cast<std::uint16_t>(R * R % p);
     block.r_cubed[lane] = static_cast<std::uint16_t>(R * R % p * R % p);
+    block.r_squared_over_p[lane] = static_cast<std::uint16_t>(block.r_squared[lane] * inverse);
+    block.r_cubed_over_p[lane] = static_cast<std::uint16_t>(block.r_cubed[lane] * inverse);
     block.one[lane] = static_cast<std::uint16_t>(R);
     block.generator[lane] = static_cast<std::uint16_t>(table.tonelli_shanks_generator[index] * R % p);
     block.exponent[lane] = static_cast<std::uint16_t>((odd_part - 1) / 2);
+    block.root_exponent[lane] = static_cast<std::uint16_t>((odd_part + 1) / 2);
     block.twos[lane] = static_cast<std::uint16_t>(twos);
     block.index[lane] = static_cast<std::uint16_t>(index);
 }
@@ -61,9 +64,12 @@ prime_lane_table build_lanes() {
     }
     for (prime_lane_block& block : table.blocks) {
         block.exponent_bits = 0;
+        block.root_exponent_bits = 0;
         block.most_twos = 0;
         for (int lane = 0; lane < lanes_per_block; ++lane) {
             block.exponent_bits = std::max(block.exponent_bits, static_cast<int>(std::bit_width(block.exponent[lane])));
+            block.root_exponent_bits =
+                std::max(block.root_exponent_bits, static_cast<int>(std::bit_width(block.root_exponent[lane])));
             block.most_twos = std::max(block.most_twos, static_cast<int>(block.twos[lane]));
         }
     }

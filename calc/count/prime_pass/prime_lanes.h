@@ -43,12 +43,20 @@ struct prime_lane_block {
     std::uint16_t inverse[lanes_per_block];    // p^-1 mod 2^16
     std::uint16_t r_squared[lanes_per_block];  // R^2 mod p
     std::uint16_t r_cubed[lanes_per_block];    // R^3 mod p
+    // R^2 and R^3 times p^-1 mod 2^16: a product by either needs the low
+    // half of the product only through this (a * b * p^-1 mod 2^16).
+    std::uint16_t r_squared_over_p[lanes_per_block];
+    std::uint16_t r_cubed_over_p[lanes_per_block];
     std::uint16_t one[lanes_per_block];        // R mod p: 1 in Montgomery form
     std::uint16_t generator[lanes_per_block];  // z^q in Montgomery form: order 2^twos
     std::uint16_t exponent[lanes_per_block];   // (q - 1) / 2, q the odd part of p - 1
+    // (q + 1) / 2: where every lane's p is 3 mod 4 (most_twos = 1), x to
+    // this power is the root itself, and its square, x or -x, the symbol.
+    std::uint16_t root_exponent[lanes_per_block];
     std::uint16_t twos[lanes_per_block];       // p - 1 = q * 2^twos
     std::uint16_t index[lanes_per_block];      // index of p in small_primes()
     int exponent_bits;                         // the longest exponent's bit length
+    int root_exponent_bits;                    // the longest root exponent's
     int most_twos;                             // the largest twos of the block
 };
 

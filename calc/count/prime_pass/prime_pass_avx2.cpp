@@ -9,15 +9,15 @@
 namespace {
 #define CLASSNO_AVX2 __attribute__((target("avx2")))
 
-// a * b / 2^16 mod p, lane by lane, for a < 2^16 and b < p < 2^15, in
-// [0, p): for reducing D, whose 16-bit halves exceed the signed range. The
-// correction takes the smaller of u and u + p as 16-bit values: when u
-// wrapped below 0, u + p is the one in [0, p).
-CLASSNO_AVX2 inline __m256i unsigned_montgomery_product(__m256i a, __m256i b, __m256i p, __m256i inverse) {
-    __m256i low = _mm256_mullo_epi16(a, b);
-    __m256i high = _mm256_mulhi_epu16(a, b);
-    __m256i m = _mm256_mullo_epi16(low, inverse);
-    __m256i value = _mm256_sub_epi16(high, _mm256_mulhi_epu16(m, p));
+// a * b / 2^16 mod p, lane by lane, for a < 2^16 and a table constant
+// b < p < 2^15, b_over_p = b * p^-1 mod 2^16, in [0, p): for reducing D,
+// whose 16-bit halves exceed the signed range. The correction takes the
+// smaller of u and u + p as 16-bit values: when u wrapped below 0, u + p is
+// the one in [0, p).
+CLASSNO_AVX2 inline __m256i unsigned_montgomery_product(__m256i a, __m256i b, __m256i b_over_p, __m256i p) {
+    const __m256i high = _mm256_mulhi_epu16(a, b);
+    const __m256i m = _mm256_mullo_epi16(a, b_over_p);
+    const __m256i value = _mm256_sub_epi16(high, _mm256_mulhi_epu16(m, p));
     return _mm256_min_epu16(value, _mm256_add_epi16(value, p));
 }
 
@@ -27,6 +27,12 @@ CLASSNO_AVX2 inline __m256i montgomery_product(__m256i a, __m256i b, __m256i p, 
     __m256i low = _mm256_mullo_epi16(a, b);
     __m256i m = _mm256_mullo_epi16(low, inverse);
     return _mm256_sub_epi16(_mm256_mulhi_epi16(a, b), _mm256_mulhi_epi16(m, p));
+}
+
+// a / 2^16 mod p in (-p, p), a in (-p, p): the product by 1, whose low
+// half is a itself and whose high half is a's sign.
+CLASSNO_AVX2 inline __m256i out_of_montgomery_form(__m256i a, __m256i p, __m256i inverse) {
+    return _mm256_sub_epi16(_mm256_srai_epi16(a, 15), _mm256_mulhi_epi16(_mm256_mullo_epi16(a, inverse), p));
 }
 
 // The representative in [0, p) of a residue in (-p, p).
@@ -42,18 +48,41 @@ CLASSNO_AVX2 inline __m256i load(const std::uint16_t* lanes) {
 // chain, so several blocks' chains keep the multipliers busy.
 constexpr int blocks_together = 4;
 
-// x = -D mod p and y = x^((q - 1) / 2), in Montgomery form, for each block:
+// The kinds and roots of the last group, in lane order, until they are
+// written to prime order. Those scalar stores go out one block at a time
+// between the next group's vector products, so that the two overlap
+// instead of each waiting on the other.
+struct pending_lanes {
+    alignas(32) std::uint16_t kind[blocks_together][lanes_per_block];
+    alignas(32) std::uint16_t root[blocks_together][lanes_per_block];
+    const prime_lane_block* blocks[blocks_together];
+    int next, count;
+};
+
+inline void write_pending_block(pending_lanes& pending, prime_symbols& symbols) {
+    const int v = pending.next++;
+    const std::uint16_t* const index = pending.blocks[v]->index;
+    for (int l = 0; l < lanes_per_block; ++l) {
+        symbols.kind[index[l]] = static_cast<std::uint8_t>(pending.kind[v][l]);
+        symbols.root[index[l]] = pending.root[v][l];
+    }
+}
+
+// x = -D mod p and y = x^((q - 1) / 2), in Montgomery form, for each block
+// (x^((q + 1) / 2), the root, where every p of the block is 3 mod 4):
 // left to right two bits at a time, two squarings and one product by 1, x,
 // x^2 or x^3 for each pair of bits. Each exponent is shifted up so that its
 // current pair sits in the top two bits, whose sign masks pick the factor.
 CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_high,
-                              __m256i D_low, __m256i x[blocks_together], __m256i y[blocks_together]) {
+                              __m256i D_low, __m256i x[blocks_together], __m256i y[blocks_together],
+                              pending_lanes& pending, prime_symbols& symbols) {
     __m256i p[blocks_together], inverse[blocks_together], exponent[blocks_together], one[blocks_together];
     __m256i base_squared[blocks_together], base_cubed[blocks_together];
     int exponent_bits = 0;
     for (int v = 0; v < blocks_together; ++v) {
         const prime_lane_block& block = *blocks[v];
-        if (block.exponent_bits > exponent_bits) exponent_bits = block.exponent_bits;
+        const int bits = block.most_twos == 1 ? block.root_exponent_bits : block.exponent_bits;
+        if (bits > exponent_bits) exponent_bits = bits;
     }
     const int pairs = (exponent_bits + 1) / 2;
     const __m128i exponent_shift = _mm_cvtsi32_si128(16 - 2 * pairs);
@@ -61,10 +90,12 @@ CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_h
         const prime_lane_block& block = *blocks[v];
         p[v] = load(block.prime);
         inverse[v] = load(block.inverse);
-        exponent[v] = _mm256_sll_epi16(load(block.exponent), exponent_shift);
+        exponent[v] =
+            _mm256_sll_epi16(load(block.most_twos == 1 ? block.root_exponent : block.exponent), exponent_shift);
         one[v] = load(block.one);
-        __m256i d = _mm256_add_epi16(unsigned_montgomery_product(D_high, load(block.r_cubed), p[v], inverse[v]),
-                                     unsigned_montgomery_product(D_low, load(block.r_squared), p[v], inverse[v]));
+        __m256i d = _mm256_add_epi16(
+            unsigned_montgomery_product(D_high, load(block.r_cubed), load(block.r_cubed_over_p), p[v]),
+            unsigned_montgomery_product(D_low, load(block.r_squared), load(block.r_squared_over_p), p[v]));
         d = _mm256_min_epu16(d, _mm256_sub_epi16(d, p[v]));
         x[v] = _mm256_sub_epi16(p[v], d);
         x[v] = _mm256_min_epu16(x[v], _mm256_sub_epi16(x[v], p[v]));  // p - 0 becomes 0
@@ -89,11 +120,33 @@ CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_h
                                           inverse[v]);
             }
         }
+        if (pending.next < pending.count) write_pending_block(pending, symbols);
+    }
+    while (pending.next < pending.count) write_pending_block(pending, symbols);
+}
+
+// The kinds and the roots (out of Montgomery form) in lane order; the
+// ramified lanes noted.
+CLASSNO_AVX2 inline void store_kinds_and_roots(const prime_lane_block& block, __m256i ramified, __m256i split,
+                                               __m256i root, std::uint16_t* kinds, std::uint16_t* roots,
+                                               prime_symbols& symbols) {
+    const __m256i p = load(block.prime);
+    const __m256i kind = _mm256_or_si256(_mm256_and_si256(ramified, _mm256_set1_epi16(kind_ramified)),
+                                         _mm256_and_si256(split, _mm256_set1_epi16(kind_split)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(kinds), kind);
+    const __m256i plain_root = canonical(out_of_montgomery_form(root, p, load(block.inverse)), p);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(roots), plain_root);
+    if (!_mm256_testz_si256(ramified, ramified)) {
+        for (int l = 0; l < lanes_per_block; ++l) {
+            if (kinds[l] == kind_ramified) note_ramified(symbols, block.index[l]);
+        }
     }
 }
 
-// From x and y: the Tonelli-Shanks tail, the kinds and the roots.
-CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i y, prime_symbols& symbols) {
+// From x and y: the Tonelli-Shanks tail, the kinds and the roots. Where
+// every lane's p is 3 mod 4, y = x^((p + 1) / 4) is the root already.
+CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i y, std::uint16_t* kinds,
+                               std::uint16_t* roots, prime_symbols& symbols) {
     const __m256i p = load(block.prime);
     const __m256i inverse = load(block.inverse);
     const __m256i one = load(block.one);
@@ -101,11 +154,26 @@ CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i
     const __m256i generator = load(block.generator);
     const __m256i zero = _mm256_setzero_si256();
 
+    if (block.most_twos == 1) {
+        // y is the root; its square is x where -D is a square, else -x.
+        const __m256i square = canonical(montgomery_product(y, y, p, inverse), p);
+        const __m256i ramified = _mm256_cmpeq_epi16(x, zero);
+        const __m256i split = _mm256_andnot_si256(ramified, _mm256_cmpeq_epi16(square, x));
+        store_kinds_and_roots(block, ramified, split, y, kinds, roots, symbols);
+        return;
+    }
     __m256i root = montgomery_product(y, x, p, inverse);
     __m256i t = montgomery_product(y, root, p, inverse);
-    __m256i c = generator, symbol = zero;
-    for (int k = block.most_twos; k >= 1; --k) {
-        __m256i test = t;
+    // The first round, k = most_twos, only gives the symbols of the lanes
+    // with twos = k: no lane steps in it, and c starts from the generator.
+    const int most_twos = block.most_twos;
+    __m256i test = t;
+    for (int j = 0; j < most_twos - 1; ++j) test = montgomery_product(test, test, p, inverse);
+    __m256i symbol = _mm256_and_si256(canonical(test, p),
+                                      _mm256_cmpeq_epi16(twos, _mm256_set1_epi16(static_cast<short>(most_twos))));
+    __m256i c = generator;
+    for (int k = most_twos - 1; k >= 1; --k) {
+        test = t;
         for (int j = 0; j < k - 1; ++j) test = montgomery_product(test, test, p, inverse);
         test = canonical(test, p);  // compared from here on
         const __m256i round = _mm256_set1_epi16(static_cast<short>(k));
@@ -120,22 +188,7 @@ CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i
     }
 
     const __m256i ramified = _mm256_cmpeq_epi16(x, zero);
-    const __m256i split = _mm256_cmpeq_epi16(symbol, one);
-    const __m256i kind = _mm256_or_si256(_mm256_and_si256(ramified, _mm256_set1_epi16(kind_ramified)),
-                                         _mm256_and_si256(split, _mm256_set1_epi16(kind_split)));
-    alignas(32) std::uint16_t kinds[lanes_per_block], roots[lanes_per_block];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(kinds), kind);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(roots),
-                       canonical(montgomery_product(root, _mm256_set1_epi16(1), p, inverse), p));
-    for (int l = 0; l < lanes_per_block; ++l) {
-        symbols.kind[block.index[l]] = static_cast<std::uint8_t>(kinds[l]);
-        symbols.root[block.index[l]] = roots[l];
-    }
-    if (!_mm256_testz_si256(ramified, ramified)) {
-        for (int l = 0; l < lanes_per_block; ++l) {
-            if (kinds[l] == kind_ramified) note_ramified(symbols, block.index[l]);
-        }
-    }
+    store_kinds_and_roots(block, ramified, _mm256_cmpeq_epi16(symbol, one), root, kinds, roots, symbols);
 }
 }  // namespace
 
@@ -151,13 +204,21 @@ CLASSNO_AVX2 void prime_pass_avx2(std::uint32_t D, int block_count, prime_symbol
     const __m256i D_low = _mm256_set1_epi16(static_cast<short>(D & 0xFFFFu));
     static_assert(lanes_per_block_group / lanes_per_block % blocks_together == 0,
                   "whole chunks hold whole groups of blocks");
+    pending_lanes pending;
+    pending.next = pending.count = 0;
     for (int b = 0; b < block_count; b += blocks_together) {
         const prime_lane_block* blocks[blocks_together];
         for (int v = 0; v < blocks_together; ++v) blocks[v] = &table.blocks[b + v];
         __m256i x[blocks_together], y[blocks_together];
-        power_phase(blocks, D_high, D_low, x, y);
-        for (int v = 0; v < blocks_together; ++v) finish_block(*blocks[v], x[v], y[v], symbols);
+        power_phase(blocks, D_high, D_low, x, y, pending, symbols);
+        for (int v = 0; v < blocks_together; ++v) {
+            pending.blocks[v] = blocks[v];
+            finish_block(*blocks[v], x[v], y[v], pending.kind[v], pending.root[v], symbols);
+        }
+        pending.next = 0;
+        pending.count = blocks_together;
     }
+    while (pending.next < pending.count) write_pending_block(pending, symbols);
 }
 
 #endif

@@ -26,11 +26,11 @@ namespace {
 #define CLASSNO_AVX512 __attribute__((target("avx512f,avx512bw")))
 #endif
 
-// a * b / 2^16 mod p in [0, p), for a < 2^16 and b < p < 2^15 (reducing D).
-CLASSNO_AVX512 inline __m512i unsigned_montgomery_product(__m512i a, __m512i b, __m512i p, __m512i inverse) {
-    const __m512i low = _mm512_mullo_epi16(a, b);
+// a * b / 2^16 mod p in [0, p), for a < 2^16 and a table constant b < p <
+// 2^15, b_over_p = b * p^-1 mod 2^16 (reducing D).
+CLASSNO_AVX512 inline __m512i unsigned_montgomery_product(__m512i a, __m512i b, __m512i b_over_p, __m512i p) {
     const __m512i high = _mm512_mulhi_epu16(a, b);
-    const __m512i m = _mm512_mullo_epi16(low, inverse);
+    const __m512i m = _mm512_mullo_epi16(a, b_over_p);
     const __m512i value = _mm512_sub_epi16(high, _mm512_mulhi_epu16(m, p));
     return _mm512_min_epu16(value, _mm512_add_epi16(value, p));
 }
@@ -59,6 +59,8 @@ template <int vectors>
 struct vector_group {
     __m512i p[vectors], inverse[vectors], one[vectors], x[vectors], y[vectors];
     int most_twos[vectors];
+    // Both blocks' p are 3 mod 4: y is x^((q + 1) / 2), the root itself.
+    bool root_by_power[vectors];
 };
 
 // x = -D mod p in Montgomery form and y = x^((q - 1) / 2), left to right
@@ -69,8 +71,13 @@ CLASSNO_AVX512 inline void power_phase(const prime_lane_block* blocks, std::uint
     const __m512i D_high = _mm512_set1_epi16(static_cast<short>(D >> 16));
     const __m512i D_low = _mm512_set1_epi16(static_cast<short>(D & 0xFFFFu));
     int exponent_bits = 0;
-    for (int b = 0; b < 2 * vectors; ++b) {
-        if (blocks[b].exponent_bits > exponent_bits) exponent_bits = blocks[b].exponent_bits;
+    for (int v = 0; v < vectors; ++v) {
+        const prime_lane_block* pair = blocks + 2 * v;
+        g.root_by_power[v] = pair[0].most_twos == 1 && pair[1].most_twos == 1;
+        for (int half = 0; half < 2; ++half) {
+            const int bits = g.root_by_power[v] ? pair[half].root_exponent_bits : pair[half].exponent_bits;
+            if (bits > exponent_bits) exponent_bits = bits;
+        }
     }
     const int pairs = (exponent_bits + 1) / 2;
     const __m128i exponent_shift = _mm_cvtsi32_si128(16 - 2 * pairs);
@@ -81,9 +88,11 @@ CLASSNO_AVX512 inline void power_phase(const prime_lane_block* blocks, std::uint
         const __m512i inverse = g.inverse[v] = CLASSNO_PAIR(pair, inverse);
         g.one[v] = CLASSNO_PAIR(pair, one);
         g.most_twos[v] = pair[0].most_twos > pair[1].most_twos ? pair[0].most_twos : pair[1].most_twos;
-        exponent[v] = _mm512_sll_epi16(CLASSNO_PAIR(pair, exponent), exponent_shift);
-        __m512i d = _mm512_add_epi16(unsigned_montgomery_product(D_high, CLASSNO_PAIR(pair, r_cubed), p, inverse),
-                                     unsigned_montgomery_product(D_low, CLASSNO_PAIR(pair, r_squared), p, inverse));
+        exponent[v] = _mm512_sll_epi16(
+            g.root_by_power[v] ? CLASSNO_PAIR(pair, root_exponent) : CLASSNO_PAIR(pair, exponent), exponent_shift);
+        __m512i d = _mm512_add_epi16(
+            unsigned_montgomery_product(D_high, CLASSNO_PAIR(pair, r_cubed), CLASSNO_PAIR(pair, r_cubed_over_p), p),
+            unsigned_montgomery_product(D_low, CLASSNO_PAIR(pair, r_squared), CLASSNO_PAIR(pair, r_squared_over_p), p));
         d = _mm512_min_epu16(d, _mm512_sub_epi16(d, p));
         __m512i x = _mm512_sub_epi16(p, d);
         x = g.x[v] = _mm512_min_epu16(x, _mm512_sub_epi16(x, p));  // p - 0 becomes 0
@@ -138,36 +147,51 @@ CLASSNO_AVX512 inline void store_pair(const prime_lane_block* pair, __m512i x, _
 }
 
 // From x and y: root = x^((q + 1) / 2), t = x^q, then Tonelli-Shanks in
-// rounds k = most_twos .. 1 as in the other paths; kinds and roots out.
+// rounds k = most_twos .. 1 as in the other paths (the first steps no
+// lane), or the root itself where every p is 3 mod 4; kinds and roots out.
 template <int vectors>
 CLASSNO_AVX512 inline void finish_group(const prime_lane_block* blocks, const vector_group<vectors>& g,
                                         prime_symbols& symbols) {
     __m512i root[vectors], t[vectors], c[vectors], symbol[vectors], twos[vectors], generator[vectors];
     int most_twos = 0;
+    int tail[vectors];  // the rounds of each vector's tail
     for (int v = 0; v < vectors; ++v) {
         const prime_lane_block* pair = blocks + 2 * v;
         const __m512i p = g.p[v], inverse = g.inverse[v];
+        symbol[v] = _mm512_setzero_si512();
+        if (g.root_by_power[v]) {
+            // y is the root; its square is x (in [0, p)) where -D is a
+            // square, else -x.
+            root[v] = g.y[v];
+            const __m512i square = canonical(montgomery_product(g.y[v], g.y[v], p, inverse), p);
+            const __mmask32 split = _mm512_cmpeq_epi16_mask(square, g.x[v]) & ~_mm512_testn_epi16_mask(g.x[v], g.x[v]);
+            symbol[v] = _mm512_mask_mov_epi16(symbol[v], split, g.one[v]);
+            t[v] = c[v] = generator[v] = twos[v] = symbol[v];  // unused
+            tail[v] = 0;
+            continue;
+        }
         root[v] = montgomery_product(g.y[v], g.x[v], p, inverse);
         t[v] = montgomery_product(g.y[v], root[v], p, inverse);
         generator[v] = c[v] = CLASSNO_PAIR(pair, generator);
         twos[v] = CLASSNO_PAIR(pair, twos);
-        symbol[v] = _mm512_setzero_si512();
-        if (g.most_twos[v] > most_twos) most_twos = g.most_twos[v];
+        tail[v] = g.most_twos[v];
+        if (tail[v] > most_twos) most_twos = tail[v];
     }
     for (int k = most_twos; k >= 1; --k) {
         __m512i test[vectors];
         for (int v = 0; v < vectors; ++v) test[v] = t[v];
         for (int j = 0; j < k - 1; ++j) {
             for (int v = 0; v < vectors; ++v) {
-                if (k <= g.most_twos[v]) test[v] = montgomery_product(test[v], test[v], g.p[v], g.inverse[v]);
+                if (k <= tail[v]) test[v] = montgomery_product(test[v], test[v], g.p[v], g.inverse[v]);
             }
         }
         const __m512i round = _mm512_set1_epi16(static_cast<short>(k));
         for (int v = 0; v < vectors; ++v) {
-            if (k > g.most_twos[v]) continue;
+            if (k > tail[v]) continue;
             const __m512i p = g.p[v], inverse = g.inverse[v];
             const __m512i value = canonical(test[v], p);  // compared from here on
             symbol[v] = _mm512_mask_mov_epi16(symbol[v], _mm512_cmpeq_epi16_mask(twos[v], round), value);
+            if (k == tail[v]) continue;  // the first round steps no lane; c stays the generator
             const __mmask32 before_symbol = _mm512_cmpgt_epi16_mask(twos[v], round);  // k < twos
             const __mmask32 step = before_symbol & ~_mm512_cmpeq_epi16_mask(value, g.one[v]);
             root[v] = _mm512_mask_mov_epi16(root[v], step, montgomery_product(root[v], c[v], p, inverse));

@@ -67,15 +67,15 @@ inline lane montgomery_product(lane a, lane b, lane p, lane inverse) {
 template <class lane>
 inline lane canonical(lane value, lane p) { return static_cast<lane>(value + (p & (value >> (8 * sizeof(lane) - 1)))); }
 
-// a * b / 2^16 mod p in [0, p) for 0 <= a < 2^16 and 0 <= b < p: for
-// reducing D, whose 16-bit halves exceed the signed range.
+// a * b / 2^16 mod p in [0, p) for 0 <= a < 2^16 and a table constant
+// 0 <= b < p, b_over_p = b * p^-1 mod 2^16: for reducing D, whose 16-bit
+// halves exceed the signed range.
 template <class lane>
-inline lane unsigned_montgomery_product(std::make_unsigned_t<lane> a, std::make_unsigned_t<lane> b, lane p,
-                                        lane inverse) {
+inline lane unsigned_montgomery_product(std::make_unsigned_t<lane> a, std::uint16_t b, std::uint16_t b_over_p,
+                                        lane p) {
     using unsigned_lane = std::make_unsigned_t<lane>;
-    const u32 product = u32{a} * b;
-    const u32 m = static_cast<std::uint16_t>(product * static_cast<unsigned_lane>(inverse));
-    const unsigned_lane high = static_cast<unsigned_lane>(product >> 16);
+    const unsigned_lane high = static_cast<unsigned_lane>((u32{a} * b) >> 16);
+    const u32 m = static_cast<std::uint16_t>(u32{a} * b_over_p);
     const unsigned_lane m_p_high = static_cast<unsigned_lane>((m * static_cast<unsigned_lane>(p)) >> 16);
     return canonical(static_cast<lane>(high - m_p_high), p);
 }
@@ -114,10 +114,16 @@ void load_group(const prime_lane_block* blocks, lane_group<lane>& group, lane x[
     constexpr int blocks_together = lane_layout<lane>::blocks_together;
     const unsigned_lane D_high = static_cast<unsigned_lane>(D >> 16);
     const unsigned_lane D_low = static_cast<unsigned_lane>(D & 0xFFFFu);
-    group.exponent_bits = 0;
     group.most_twos = 0;
     for (int b = 0; b < blocks_together; ++b) {
+        if (blocks[b].most_twos > group.most_twos) group.most_twos = blocks[b].most_twos;
+    }
+    // Where every p is 3 mod 4 the power is the root itself (prime_lanes.h).
+    const bool root_by_power = group.most_twos == 1;
+    group.exponent_bits = 0;
+    for (int b = 0; b < blocks_together; ++b) {
         const prime_lane_block& block = blocks[b];
+        const std::uint16_t* const exponent = root_by_power ? block.root_exponent : block.exponent;
         lane* const p = group.p + b * lanes_per_block;
         lane* const inverse = group.inverse + b * lanes_per_block;
         lane* const block_x = x + b * lanes_per_block;
@@ -126,18 +132,19 @@ void load_group(const prime_lane_block* blocks, lane_group<lane>& group, lane x[
             inverse[l] = static_cast<lane>(block.inverse[l]);
             group.one[b * lanes_per_block + l] = static_cast<lane>(block.one[l]);
             group.generator[b * lanes_per_block + l] = static_cast<lane>(block.generator[l]);
-            group.exponent[b * lanes_per_block + l] = static_cast<lane>(block.exponent[l]);
+            group.exponent[b * lanes_per_block + l] = static_cast<lane>(exponent[l]);
             group.twos[b * lanes_per_block + l] = static_cast<lane>(block.twos[l]);
             // D * R mod p from D = D_high * 2^16 + D_low; then -D.
             // Both parts in [0, p): their sum less p lies in [-p, p).
             const lane d = canonical(
-                static_cast<lane>(unsigned_montgomery_product(D_high, block.r_cubed[l], p[l], inverse[l]) - p[l] +
-                                  unsigned_montgomery_product(D_low, block.r_squared[l], p[l], inverse[l])),
+                static_cast<lane>(
+                    unsigned_montgomery_product(D_high, block.r_cubed[l], block.r_cubed_over_p[l], p[l]) - p[l] +
+                    unsigned_montgomery_product(D_low, block.r_squared[l], block.r_squared_over_p[l], p[l])),
                 p[l]);
             block_x[l] = canonical(static_cast<lane>(-d), p[l]);
         }
-        if (block.exponent_bits > group.exponent_bits) group.exponent_bits = block.exponent_bits;
-        if (block.most_twos > group.most_twos) group.most_twos = block.most_twos;
+        const int bits = root_by_power ? block.root_exponent_bits : block.exponent_bits;
+        if (bits > group.exponent_bits) group.exponent_bits = bits;
     }
 }
 
@@ -187,20 +194,39 @@ void power(const lane_group<lane>& group, const lane x[], lane y[]) {
 // x * t. Tonelli-Shanks in rounds k = most_twos .. 1: in the round k = twos
 // the test value t^(2^(k-1)) is the symbol x^((p-1)/2); in each later round
 // it is -1 when t has order 2^k, and then root *= c, t *= c^2 halve that
-// order. The last round needs no t and c: it ends after the root, as the
-// AVX2 path does.
+// order. The first round steps no lane and the last needs no t and c, as on
+// the AVX2 path. Where every p is 3 mod 4, y is x^((q + 1) / 2) instead.
 template <class lane>
 void tonelli_shanks_tail(const lane_group<lane>& group, const lane x[], const lane y[], lane root[],
                          lane symbol[]) {
     constexpr int lanes = lane_group<lane>::lanes;
     lane t[lanes], c[lanes], test[lanes];
+    if (group.most_twos == 1) {
+        // y = x^((p + 1) / 4) is the root; its square is x where -D is a
+        // square (x in [0, p)), else -x.
+        for (int l = 0; l < lanes; ++l) {
+            root[l] = y[l];
+            const lane square = canonical(montgomery_product(y[l], y[l], group.p[l], group.inverse[l]), group.p[l]);
+            symbol[l] = choose((square == x[l]) & (x[l] != 0), group.one[l], lane{0});
+        }
+        return;
+    }
     for (int l = 0; l < lanes; ++l) {
         root[l] = montgomery_product(y[l], x[l], group.p[l], group.inverse[l]);
         t[l] = montgomery_product(y[l], root[l], group.p[l], group.inverse[l]);
         c[l] = group.generator[l];
-        symbol[l] = 0;
+        test[l] = t[l];
     }
-    for (int k = group.most_twos; k >= 1; --k) {
+    // The first round, k = most_twos, only gives the symbols of the lanes
+    // with twos = k: no lane steps in it, and c stays the generator.
+    for (int j = 0; j < group.most_twos - 1; ++j) {
+        for (int l = 0; l < lanes; ++l) test[l] = montgomery_product(test[l], test[l], group.p[l], group.inverse[l]);
+    }
+    for (int l = 0; l < lanes; ++l) {
+        const lane value = canonical(test[l], group.p[l]);
+        symbol[l] = choose(group.twos[l] == static_cast<lane>(group.most_twos), value, lane{0});
+    }
+    for (int k = group.most_twos - 1; k >= 1; --k) {
         for (int l = 0; l < lanes; ++l) test[l] = t[l];
         for (int j = 0; j < k - 1; ++j) {
             for (int l = 0; l < lanes; ++l) {

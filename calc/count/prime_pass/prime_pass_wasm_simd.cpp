@@ -22,9 +22,10 @@ inline v128_t high_half_unsigned(v128_t a, v128_t b) {
                               11, 13, 15);
 }
 
-// a * b / 2^16 mod p in [0, p), for a < 2^16 and b < p < 2^15 (reducing D).
-inline v128_t unsigned_montgomery_product(v128_t a, v128_t b, v128_t p, v128_t inverse) {
-    const v128_t m = wasm_i16x8_mul(wasm_i16x8_mul(a, b), inverse);
+// a * b / 2^16 mod p in [0, p), for a < 2^16 and a table constant b < p <
+// 2^15, b_over_p = b * p^-1 mod 2^16 (reducing D).
+inline v128_t unsigned_montgomery_product(v128_t a, v128_t b, v128_t b_over_p, v128_t p) {
+    const v128_t m = wasm_i16x8_mul(a, b_over_p);
     const v128_t value = wasm_i16x8_sub(high_half_unsigned(a, b), high_half_unsigned(m, p));
     return wasm_u16x8_min(value, wasm_i16x8_add(value, p));
 }
@@ -52,9 +53,12 @@ struct vector_group {
 void power_phase(const prime_lane_block* blocks, std::uint32_t D, vector_group& g) {
     const v128_t D_high = wasm_i16x8_splat(static_cast<std::int16_t>(D >> 16));
     const v128_t D_low = wasm_i16x8_splat(static_cast<std::int16_t>(D & 0xFFFFu));
+    // Where every p of a block is 3 mod 4, its power is x^((q + 1) / 2),
+    // the root itself.
     int exponent_bits = 0;
     for (int b = 0; b < blocks_together; ++b) {
-        if (blocks[b].exponent_bits > exponent_bits) exponent_bits = blocks[b].exponent_bits;
+        const int bits = blocks[b].most_twos == 1 ? blocks[b].root_exponent_bits : blocks[b].exponent_bits;
+        if (bits > exponent_bits) exponent_bits = bits;
     }
     const int pairs = (exponent_bits + 1) / 2;
     v128_t exponent[vectors], x_squared[vectors], x_cubed[vectors];
@@ -64,9 +68,11 @@ void power_phase(const prime_lane_block* blocks, std::uint32_t D, vector_group& 
         const v128_t p = g.p[v] = load(block.prime, half);
         const v128_t inverse = g.inverse[v] = load(block.inverse, half);
         g.one[v] = load(block.one, half);
-        exponent[v] = wasm_i16x8_shl(load(block.exponent, half), 16 - 2 * pairs);
-        v128_t d = wasm_i16x8_add(unsigned_montgomery_product(D_high, load(block.r_cubed, half), p, inverse),
-                                  unsigned_montgomery_product(D_low, load(block.r_squared, half), p, inverse));
+        exponent[v] =
+            wasm_i16x8_shl(load(block.most_twos == 1 ? block.root_exponent : block.exponent, half), 16 - 2 * pairs);
+        v128_t d = wasm_i16x8_add(
+            unsigned_montgomery_product(D_high, load(block.r_cubed, half), load(block.r_cubed_over_p, half), p),
+            unsigned_montgomery_product(D_low, load(block.r_squared, half), load(block.r_squared_over_p, half), p));
         d = wasm_u16x8_min(d, wasm_i16x8_sub(d, p));
         v128_t x = wasm_i16x8_sub(p, d);
         x = g.x[v] = wasm_u16x8_min(x, wasm_i16x8_sub(x, p));  // p - 0 becomes 0
@@ -116,7 +122,9 @@ void store_half(const prime_lane_block& block, int half, v128_t x, v128_t symbol
 }
 
 // root = x^((q + 1) / 2), t = x^q, then Tonelli-Shanks in rounds
-// k = most_twos .. 1 as on the other paths, each block to its own longest.
+// k = most_twos .. 1 as on the other paths, each block to its own longest
+// (the first round steps no lane); or, where every p of a block is 3 mod 4,
+// the root itself.
 void finish_group(const prime_lane_block* blocks, const vector_group& g, prime_symbols& symbols) {
     v128_t root[vectors], t[vectors], c[vectors], symbol[vectors], twos[vectors], generator[vectors];
     int most_twos[vectors], longest = 0;
@@ -124,11 +132,22 @@ void finish_group(const prime_lane_block* blocks, const vector_group& g, prime_s
         const prime_lane_block& block = blocks[v / vectors_a_block];
         const int half = v % vectors_a_block;
         const v128_t p = g.p[v], inverse = g.inverse[v];
+        symbol[v] = wasm_i16x8_splat(0);
+        if (block.most_twos == 1) {
+            // y is the root; its square is x (in [0, p)) where -D is a
+            // square, else -x.
+            root[v] = g.y[v];
+            const v128_t square = canonical(montgomery_product(g.y[v], g.y[v], p, inverse), p);
+            const v128_t split = wasm_v128_andnot(wasm_i16x8_eq(square, g.x[v]), wasm_i16x8_eq(g.x[v], symbol[v]));
+            symbol[v] = wasm_v128_and(split, g.one[v]);
+            t[v] = c[v] = generator[v] = twos[v] = wasm_i16x8_splat(0);  // unused
+            most_twos[v] = 0;
+            continue;
+        }
         root[v] = montgomery_product(g.y[v], g.x[v], p, inverse);
         t[v] = montgomery_product(g.y[v], root[v], p, inverse);
         generator[v] = c[v] = load(block.generator, half);
         twos[v] = load(block.twos, half);
-        symbol[v] = wasm_i16x8_splat(0);
         most_twos[v] = block.most_twos;
         if (most_twos[v] > longest) longest = most_twos[v];
     }
@@ -146,6 +165,7 @@ void finish_group(const prime_lane_block* blocks, const vector_group& g, prime_s
             const v128_t p = g.p[v], inverse = g.inverse[v];
             const v128_t value = canonical(test[v], p);  // compared from here on
             symbol[v] = choose(wasm_i16x8_eq(twos[v], round), value, symbol[v]);
+            if (k == most_twos[v]) continue;  // the first round steps no lane; c stays the generator
             const v128_t before_symbol = wasm_i16x8_gt(twos[v], round);  // k < twos
             const v128_t step = wasm_v128_andnot(before_symbol, wasm_i16x8_eq(value, g.one[v]));
             root[v] = choose(step, montgomery_product(root[v], c[v], p, inverse), root[v]);
