@@ -88,26 +88,52 @@ int list_part_roots(const walk_workspace& space, shell_memos& memos, const prime
         roots[1] = part.power - lifted;
         return 2;
     }
+    // A ramified p divides D: mod p its one root is 0.
+    if (part.exponent == 1) {
+        roots[0] = 0;
+        return 1;
+    }
     return list_roots_mod_prime_power(part.prime, part.exponent, space.D, 0, roots);
 }
 
-// x mod q, by the table for q <= 163 (every x here is below 2a < 2^16, and
-// so is every product of two residues mod such q), else by division.
-struct join_modulus {
-    const small_modulus* small;
-    std::uint32_t q;
-    std::uint32_t reduce(std::uint32_t x) const { return small != nullptr ? small->reduce(x) : x % q; }
-};
-
 // x = x1 (mod modulus) and x = x2 (mod q), x2 < q, given x1 mod q and the
 // inverse of modulus mod q: x = x1 + modulus * ((x2 - x1) / modulus mod q).
-// `mod_q` reduces mod q: a small_modulus where q <= 163 is sure.
-template <class reducer>
+// For q <= 163: every x here is below 2a < 2^16, and so is every product of
+// two residues mod q, so the table's remainders are exact.
 inline std::uint32_t joined_root(std::uint32_t x1, std::uint32_t x1_mod_q, std::uint32_t x2, std::uint32_t q,
-                                 std::uint32_t modulus, std::uint32_t inverse, const reducer& mod_q) {
+                                 std::uint32_t modulus, std::uint32_t inverse, const small_modulus& mod_q) {
     std::uint32_t difference = x2 + q - x1_mod_q;
     difference -= difference >= q ? q : 0;
     return x1 + modulus * mod_q.reduce(difference * inverse);
+}
+
+// The join the other way round for q > 163, where the rest of a is below
+// 164 (a <= 26,754), so modulus = 2m <= 326: x = x2 + q * t with t = (x1 -
+// x2) / q mod 2m, by the table's remainders mod m and 2m, no division.
+// 1 / q mod 2m is v or v + m, v = 1 / q mod m: the one whose product with q
+// is 1 mod 2m. So (x1 - x2) / q = d * v + (d mod 2) * (0 or m) mod 2m, for
+// d = x1 - x2 mod 2m, a sum below 326 * 163 + 163 < 2^16.
+std::uint32_t join_large_part(const small_modulus_table& table, const std::uint32_t* part_roots, int part_count,
+                              std::uint32_t q, std::uint32_t modulus, const std::uint32_t* from, std::uint32_t count,
+                              std::uint32_t* to) {
+    const std::uint32_t m = modulus / 2;
+    CLASSNO_ASSERT(m >= 1 && m <= largest_small_modulus && modulus % 2 == 0);
+    const small_modulus& mod_2m = table.moduli[modulus];
+    const std::uint32_t v = inverses_mod(table, m)[table.moduli[m].reduce(q)];
+    const std::uint32_t raise = mod_2m.reduce(mod_2m.reduce(q) * v) == 1 ? 0 : m;
+    std::uint32_t part_classes[most_roots_mod_prime_power_of_4a];
+    for (int j = 0; j < part_count; ++j) part_classes[j] = mod_2m.reduce(part_roots[j]);
+    // Backwards, as join_part.
+    for (std::uint32_t i = count; i-- > 0;) {
+        const std::uint32_t x1 = from[i];
+        for (int j = part_count; j-- > 0;) {
+            std::uint32_t difference = x1 + modulus - part_classes[j];
+            difference -= difference >= modulus ? modulus : 0;
+            const std::uint32_t t = mod_2m.reduce(difference * v + (difference & 1) * raise);
+            to[i * part_count + j] = part_roots[j] + q * t;
+        }
+    }
+    return count * static_cast<std::uint32_t>(part_count);
 }
 
 // Joins the roots mod q of the odd prime power `part` to the `count` roots
@@ -118,10 +144,9 @@ std::uint32_t join_part(const walk_workspace& space, shell_memos& memos, const p
     const int part_count = list_part_roots(space, memos, part, part_roots);
     const std::uint32_t q = part.power;
     const small_modulus_table& table = *space.moduli;
-    const join_modulus mod_q{q <= largest_small_modulus ? &table.moduli[q] : nullptr, q};
-    const std::uint32_t inverse = q <= largest_small_modulus
-                                      ? inverses_mod(table, q)[mod_q.reduce(modulus)]
-                                      : static_cast<std::uint32_t>(inverse_mod(modulus % q, q));
+    if (q > largest_small_modulus) return join_large_part(table, part_roots, part_count, q, modulus, from, count, to);
+    const small_modulus& mod_q = table.moduli[q];
+    const std::uint32_t inverse = inverses_mod(table, q)[mod_q.reduce(modulus)];
     // Backwards, so that in place each root's joined values overwrite only
     // roots already taken: root i goes to places i * part_count and on.
     for (std::uint32_t i = count; i-- > 0;) {
@@ -134,30 +159,70 @@ std::uint32_t join_part(const walk_workspace& space, shell_memos& memos, const p
 }
 }  // namespace
 
+namespace {
+// The roots mod 2^(e+1) for a's 2^e, or mod 2 for odd a, into `roots`.
+std::uint32_t list_two_power_roots(const walk_workspace& space, shell_memos& memos, const factorization& factors,
+                                   std::uint32_t* roots) {
+    if (factors.count == 0 || factors.parts[0].prime != 2) {
+        roots[0] = space.D & 1;
+        return 1;
+    }
+    const std::uint32_t modulus = 2 * factors.parts[0].power;
+    if (space.two_adic_root != 0) {
+        roots[0] = space.two_adic_root & (modulus - 1);
+        roots[1] = modulus - roots[0];
+        return 2;
+    }
+    const int e = factors.parts[0].exponent;
+    if (!memos.two_power_listed[e]) list_two_power_classes(space.D, memos, e);
+    const std::uint32_t count = memos.two_power_count[e];
+    for (std::uint32_t r = 0; r < count; ++r) roots[r] = memos.two_power_classes[e][r];
+    return count;
+}
+}  // namespace
+
+const std::uint32_t* roots_mod_2a(const walk_workspace& space, shell_memos& memos, const factorization& factors,
+                                  std::uint32_t& count) {
+    const int depth = factors.count;
+    if (depth == 0) {
+        memos.prefix_depth = 0;
+        memos.prefix_roots[0][0] = space.D & 1;
+        count = 1;
+        return memos.prefix_roots[0];
+    }
+    // The depths whose prime powers are those listed last stand as they are.
+    std::uint32_t modulus = 2;
+    int d = 0;
+    while (d < memos.prefix_depth && d < depth && memos.prefix_power[d] == factors.parts[d].power) {
+        modulus *= factors.parts[d++].power;
+    }
+    if (d == 0) {
+        const bool even = factors.parts[0].prime == 2;
+        std::uint32_t* const first = memos.prefix_roots[0];
+        std::uint32_t first_count = list_two_power_roots(space, memos, factors, first);
+        if (!even) first_count = join_part(space, memos, factors.parts[0], 2, first, first_count, first);
+        memos.prefix_count[0] = first_count;
+        memos.prefix_power[0] = factors.parts[0].power;
+        modulus = 2 * factors.parts[0].power;
+        d = 1;
+    }
+    for (; d < depth; ++d) {
+        const prime_power_part& part = factors.parts[d];
+        memos.prefix_count[d] = join_part(space, memos, part, modulus, memos.prefix_roots[d - 1],
+                                          memos.prefix_count[d - 1], memos.prefix_roots[d]);
+        memos.prefix_power[d] = part.power;
+        modulus *= part.power;
+    }
+    memos.prefix_depth = depth;
+    count = memos.prefix_count[depth - 1];
+    return memos.prefix_roots[depth - 1];
+}
+
 std::uint32_t list_roots_mod_2a(const walk_workspace& space, shell_memos& memos, const factorization& factors,
                                 std::uint32_t* roots) {
-    const std::uint32_t D = space.D;
-    std::uint32_t modulus = 2, count = 1;
-    int f = 0;
-    roots[0] = D & 1;
-    if (factors.count > 0 && factors.parts[0].prime == 2) {
-        modulus = 2 * factors.parts[0].power;
-        if (space.two_adic_root != 0) {
-            roots[0] = space.two_adic_root & (modulus - 1);
-            roots[1] = modulus - roots[0];
-            count = 2;
-        } else {
-            const int e = factors.parts[0].exponent;
-            if (!memos.two_power_listed[e]) list_two_power_classes(D, memos, e);
-            count = memos.two_power_count[e];
-            for (std::uint32_t r = 0; r < count; ++r) roots[r] = memos.two_power_classes[e][r];
-        }
-        f = 1;
-    }
-    for (; f < factors.count; ++f) {
-        count = join_part(space, memos, factors.parts[f], modulus, roots, count, roots);
-        modulus *= factors.parts[f].power;
-    }
+    std::uint32_t count;
+    const std::uint32_t* const listed = roots_mod_2a(space, memos, factors, count);
+    for (std::uint32_t r = 0; r < count; ++r) roots[r] = listed[r];
     return count;
 }
 
@@ -177,8 +242,8 @@ std::uint32_t reduced_forms_of_roots(const walk_workspace& space, std::uint32_t 
 
 std::uint32_t shell_forms(const walk_workspace& space, shell_memos& memos, std::uint32_t a,
                           const factorization& factors) {
-    std::uint32_t roots[most_roots_of_minus_D_mod_4a];
-    const std::uint32_t count = list_roots_mod_2a(space, memos, factors, roots);
+    std::uint32_t count;
+    const std::uint32_t* const roots = roots_mod_2a(space, memos, factors, count);
     return reduced_forms_of_roots(space, a, roots, count);
 }
 
@@ -214,8 +279,8 @@ std::int64_t shell_forms_of_small_primes(const walk_workspace& space, shell_memo
     // and x = +-s (mod p), s the root of p. Their negatives pair them off,
     // so those with +s stand for every pair +-b: none is 0 or a, which p
     // divides.
-    std::uint32_t cofactor_roots[most_roots_of_minus_D_mod_4a];
-    const std::uint32_t cofactor_count = list_roots_mod_2a(space, memos, factors, cofactor_roots);
+    std::uint32_t cofactor_count;
+    const std::uint32_t* const cofactor_roots = roots_mod_2a(space, memos, factors, cofactor_count);
     float roots[most_roots_of_minus_D_mod_4a];
     for (std::uint32_t r = 0; r < cofactor_count; ++r) {
         roots[r] = static_cast<float>(static_cast<std::int32_t>(cofactor_roots[r]));

@@ -63,6 +63,7 @@ void list_usable_primes(walk_workspace& space, std::uint32_t prime_count) {
 
 void clear_memos(shell_memos& memos) {
     for (bool& listed : memos.two_power_listed) listed = false;
+    memos.prefix_depth = 0;
     for (auto& roots : memos.lifted_root) {
         for (std::uint16_t& root : roots) root = 0;
     }
