@@ -66,29 +66,27 @@ void list_two_power_classes(std::uint32_t D, shell_memos& memos, int e) {
     memos.two_power_listed[e] = true;
 }
 
-// The roots of -D mod the odd prime power `part` into `roots`.
-int list_part_roots(const walk_workspace& space, shell_memos& memos, const prime_power_part& part,
-                    std::uint32_t* roots) {
-    const bool split = space.symbols.kind[part.index] == kind_split;
-    const std::uint32_t root = space.symbols.root[part.index];
-    if (split && part.exponent == 1) {
-        roots[0] = root;
-        roots[1] = part.prime - root;
-        return 2;
+// The root x of -D mod p^k lifted from the root of the split p, once a
+// count (the other root is p^k - x).
+std::uint32_t lifted_split_root(const walk_workspace& space, shell_memos& memos, const prime_power_part& part) {
+    CLASSNO_ASSERT(part.index < primes_with_squares);
+    std::uint16_t& lifted = memos.lifted_root[part.index][part.exponent];
+    if (lifted == 0) {
+        std::uint32_t roots[2];
+        list_roots_mod_prime_power(part.prime, part.exponent, space.D, space.symbols.root[part.index], roots);
+        lifted = static_cast<std::uint16_t>(roots[0]);
     }
-    if (split) {
-        // A split p has two roots mod p^k, x and p^k - x.
-        CLASSNO_ASSERT(part.index < primes_with_squares);
-        std::uint16_t& lifted = memos.lifted_root[part.index][part.exponent];
-        if (lifted == 0) {
-            list_roots_mod_prime_power(part.prime, part.exponent, space.D, root, roots);
-            lifted = static_cast<std::uint16_t>(roots[0]);
-        }
-        roots[0] = lifted;
-        roots[1] = part.power - lifted;
-        return 2;
-    }
-    // A ramified p divides D: mod p its one root is 0.
+    return lifted;
+}
+
+// One root x of -D mod p^k for a split p (the other is p^k - x).
+inline std::uint32_t split_root(const walk_workspace& space, shell_memos& memos, const prime_power_part& part) {
+    return part.exponent == 1 ? space.symbols.root[part.index] : lifted_split_root(space, memos, part);
+}
+
+// The roots of -D mod p^k for a ramified p into `roots`.
+int list_ramified_roots(const walk_workspace& space, const prime_power_part& part, std::uint32_t* roots) {
+    // p divides D: mod p its one root is 0.
     if (part.exponent == 1) {
         roots[0] = 0;
         return 1;
@@ -96,23 +94,56 @@ int list_part_roots(const walk_workspace& space, shell_memos& memos, const prime
     return list_roots_mod_prime_power(part.prime, part.exponent, space.D, 0, roots);
 }
 
-// x = x1 (mod modulus) and x = x2 (mod q), x2 < q, given x1 mod q and the
-// inverse of modulus mod q: x = x1 + modulus * ((x2 - x1) / modulus mod q).
-// For q <= 163: every x here is below 2a < 2^16, and so is every product of
-// two residues mod q, so the table's remainders are exact.
-inline std::uint32_t joined_root(std::uint32_t x1, std::uint32_t x1_mod_q, std::uint32_t x2, std::uint32_t q,
-                                 std::uint32_t modulus, std::uint32_t inverse, const small_modulus& mod_q) {
-    std::uint32_t difference = x2 + q - x1_mod_q;
-    difference -= difference >= q ? q : 0;
-    return x1 + modulus * mod_q.reduce(difference * inverse);
+// The joins below take the roots x2 mod q of `part_roots` and the `count`
+// roots x1 mod `modulus` in `from`, and write the x mod modulus * q with x =
+// x1 (mod modulus) and x = x2 (mod q) into `to`, which may be `from` when
+// count is 1. Where `paired`, part_roots holds one of each pair x2, q - x2
+// of a split prime's roots, and each x is written with its negative: as
+// the x1 are closed under negation mod modulus, the negative of x (x1, x2)
+// is x (-x1, -x2), and the pairs are every x once.
+
+// For q <= 163: x = x1 + modulus * ((x2 - x1) / modulus mod q), every value
+// below 2a < 2^16, and so is every product of two residues mod q, so the
+// table's remainders are exact.
+template <bool paired>
+std::uint32_t join_small_part(const small_modulus_table& table, const std::uint32_t* part_roots, int part_count,
+                              std::uint32_t q, std::uint32_t modulus, const std::uint32_t* from, std::uint32_t count,
+                              std::uint32_t* to) {
+    const small_modulus& mod_q = table.moduli[q];
+    const std::uint32_t inverse = inverses_mod(table, q)[mod_q.reduce(modulus)];
+    const std::uint32_t joined_modulus = modulus * q;
+    if (paired) {
+        // A split prime's one root: one x and its negative for each x1.
+        const std::uint32_t x2 = part_roots[0];
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t x1 = from[i];
+            std::uint32_t difference = x2 + q - mod_q.reduce(x1);
+            difference -= difference >= q ? q : 0;
+            const std::uint32_t x = x1 + modulus * mod_q.reduce(difference * inverse);
+            to[2 * i] = x;
+            to[2 * i + 1] = joined_modulus - x;
+        }
+        return 2 * count;
+    }
+    std::uint32_t* out = to;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t x1 = from[i], x1_mod_q = mod_q.reduce(x1);
+        for (int j = 0; j < part_count; ++j) {
+            std::uint32_t difference = part_roots[j] + q - x1_mod_q;
+            difference -= difference >= q ? q : 0;
+            *out++ = x1 + modulus * mod_q.reduce(difference * inverse);
+        }
+    }
+    return static_cast<std::uint32_t>(out - to);
 }
 
-// The join the other way round for q > 163, where the rest of a is below
-// 164 (a <= 26,754), so modulus = 2m <= 326: x = x2 + q * t with t = (x1 -
-// x2) / q mod 2m, by the table's remainders mod m and 2m, no division.
-// 1 / q mod 2m is v or v + m, v = 1 / q mod m: the one whose product with q
-// is 1 mod 2m. So (x1 - x2) / q = d * v + (d mod 2) * (0 or m) mod 2m, for
-// d = x1 - x2 mod 2m, a sum below 326 * 163 + 163 < 2^16.
+// For q > 163 the join goes the other way round: the rest of a is below
+// 164 (a <= 26,754), so modulus = 2m <= 326, and x = x2 + q * t with t =
+// (x1 - x2) / q mod 2m, by the table's remainders mod m and 2m, no
+// division. 1 / q mod 2m is v or v + m, v = 1 / q mod m: the one whose
+// product with q is 1 mod 2m. So (x1 - x2) / q = d * v + (d mod 2) * (0 or
+// m) mod 2m, for d = x1 - x2 mod 2m, a sum below 326 * 163 + 163 < 2^16.
+template <bool paired>
 std::uint32_t join_large_part(const small_modulus_table& table, const std::uint32_t* part_roots, int part_count,
                               std::uint32_t q, std::uint32_t modulus, const std::uint32_t* from, std::uint32_t count,
                               std::uint32_t* to) {
@@ -121,59 +152,76 @@ std::uint32_t join_large_part(const small_modulus_table& table, const std::uint3
     const small_modulus& mod_2m = table.moduli[modulus];
     const std::uint32_t v = inverses_mod(table, m)[table.moduli[m].reduce(q)];
     const std::uint32_t raise = mod_2m.reduce(mod_2m.reduce(q) * v) == 1 ? 0 : m;
+    const std::uint32_t joined_modulus = modulus * q;
+    if (paired) {
+        const std::uint32_t x2 = part_roots[0], x2_class = mod_2m.reduce(x2);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t difference = from[i] + modulus - x2_class;
+            difference -= difference >= modulus ? modulus : 0;
+            const std::uint32_t x = x2 + q * mod_2m.reduce(difference * v + (difference & 1) * raise);
+            to[2 * i] = x;
+            to[2 * i + 1] = joined_modulus - x;
+        }
+        return 2 * count;
+    }
     std::uint32_t part_classes[most_roots_mod_prime_power_of_4a];
     for (int j = 0; j < part_count; ++j) part_classes[j] = mod_2m.reduce(part_roots[j]);
-    // Backwards, as join_part.
-    for (std::uint32_t i = count; i-- > 0;) {
+    std::uint32_t* out = to;
+    for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t x1 = from[i];
-        for (int j = part_count; j-- > 0;) {
+        for (int j = 0; j < part_count; ++j) {
             std::uint32_t difference = x1 + modulus - part_classes[j];
             difference -= difference >= modulus ? modulus : 0;
-            const std::uint32_t t = mod_2m.reduce(difference * v + (difference & 1) * raise);
-            to[i * part_count + j] = part_roots[j] + q * t;
+            *out++ = part_roots[j] + q * mod_2m.reduce(difference * v + (difference & 1) * raise);
         }
     }
-    return count * static_cast<std::uint32_t>(part_count);
+    return static_cast<std::uint32_t>(out - to);
 }
 
 // Joins the roots mod q of the odd prime power `part` to the `count` roots
-// mod `modulus` in `from`, into `to` (which may be `from`).
+// mod `modulus` in `from`, into `to` (which may be `from` when count is 1).
 std::uint32_t join_part(const walk_workspace& space, shell_memos& memos, const prime_power_part& part,
                         std::uint32_t modulus, const std::uint32_t* from, std::uint32_t count, std::uint32_t* to) {
-    std::uint32_t part_roots[most_roots_mod_prime_power_of_4a];
-    const int part_count = list_part_roots(space, memos, part, part_roots);
     const std::uint32_t q = part.power;
     const small_modulus_table& table = *space.moduli;
-    if (q > largest_small_modulus) return join_large_part(table, part_roots, part_count, q, modulus, from, count, to);
-    const small_modulus& mod_q = table.moduli[q];
-    const std::uint32_t inverse = inverses_mod(table, q)[mod_q.reduce(modulus)];
-    // Backwards, so that in place each root's joined values overwrite only
-    // roots already taken: root i goes to places i * part_count and on.
-    for (std::uint32_t i = count; i-- > 0;) {
-        const std::uint32_t x1 = from[i], x1_mod_q = mod_q.reduce(x1);
-        for (int j = part_count; j-- > 0;) {
-            to[i * part_count + j] = joined_root(x1, x1_mod_q, part_roots[j], q, modulus, inverse, mod_q);
-        }
+    if (space.symbols.kind[part.index] == kind_split) {
+        const std::uint32_t root = split_root(space, memos, part);
+        return q <= largest_small_modulus ? join_small_part<true>(table, &root, 1, q, modulus, from, count, to)
+                                          : join_large_part<true>(table, &root, 1, q, modulus, from, count, to);
     }
-    return count * static_cast<std::uint32_t>(part_count);
+    std::uint32_t part_roots[most_roots_mod_prime_power_of_4a];
+    const int part_count = list_ramified_roots(space, part, part_roots);
+    return q <= largest_small_modulus ? join_small_part<false>(table, part_roots, part_count, q, modulus, from, count, to)
+                                      : join_large_part<false>(table, part_roots, part_count, q, modulus, from, count, to);
+}
+
+// The roots mod 2q of an odd a's first prime power q: those mod q, each
+// raised by q where its parity is not D's.
+std::uint32_t list_first_odd_part(const walk_workspace& space, shell_memos& memos, const prime_power_part& part,
+                                  std::uint32_t* roots) {
+    int count = 2;
+    if (space.symbols.kind[part.index] == kind_split) {
+        roots[0] = split_root(space, memos, part);
+        roots[1] = part.power - roots[0];
+    } else {
+        count = list_ramified_roots(space, part, roots);
+    }
+    for (int r = 0; r < count; ++r) roots[r] += ((roots[r] ^ space.D) & 1) * part.power;
+    return static_cast<std::uint32_t>(count);
 }
 }  // namespace
 
 namespace {
-// The roots mod 2^(e+1) for a's 2^e, or mod 2 for odd a, into `roots`.
-std::uint32_t list_two_power_roots(const walk_workspace& space, shell_memos& memos, const factorization& factors,
+// The roots mod 2^(e+1) for a's 2^e, `part`, into `roots`.
+std::uint32_t list_two_power_roots(const walk_workspace& space, shell_memos& memos, const prime_power_part& part,
                                    std::uint32_t* roots) {
-    if (factors.count == 0 || factors.parts[0].prime != 2) {
-        roots[0] = space.D & 1;
-        return 1;
-    }
-    const std::uint32_t modulus = 2 * factors.parts[0].power;
+    const std::uint32_t modulus = 2 * part.power;
     if (space.two_adic_root != 0) {
         roots[0] = space.two_adic_root & (modulus - 1);
         roots[1] = modulus - roots[0];
         return 2;
     }
-    const int e = factors.parts[0].exponent;
+    const int e = part.exponent;
     if (!memos.two_power_listed[e]) list_two_power_classes(space.D, memos, e);
     const std::uint32_t count = memos.two_power_count[e];
     for (std::uint32_t r = 0; r < count; ++r) roots[r] = memos.two_power_classes[e][r];
@@ -197,11 +245,10 @@ const std::uint32_t* roots_mod_2a(const walk_workspace& space, shell_memos& memo
         modulus *= factors.parts[d++].power;
     }
     if (d == 0) {
-        const bool even = factors.parts[0].prime == 2;
         std::uint32_t* const first = memos.prefix_roots[0];
-        std::uint32_t first_count = list_two_power_roots(space, memos, factors, first);
-        if (!even) first_count = join_part(space, memos, factors.parts[0], 2, first, first_count, first);
-        memos.prefix_count[0] = first_count;
+        memos.prefix_count[0] = factors.parts[0].prime == 2
+                                    ? list_two_power_roots(space, memos, factors.parts[0], first)
+                                    : list_first_odd_part(space, memos, factors.parts[0], first);
         memos.prefix_power[0] = factors.parts[0].power;
         modulus = 2 * factors.parts[0].power;
         d = 1;
