@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "calc/count/arithmetic/fast_modulus.h"
 #include "calc/count/arithmetic/modular_roots.h"
 #include "calc/count/arithmetic/precondition.h"
 #include "calc/count/arithmetic/root_bounds.h"
@@ -67,15 +68,35 @@ void list_two_power_classes(std::uint32_t D, shell_memos& memos, int e) {
 }
 
 // The root x of -D mod p^k lifted from the root of the split p, once a
-// count (the other root is p^k - x).
+// count (the other root is p^k - x). Hensel, one power at a time: x mod
+// p^i lifts to x + t * p^i with t = -((x^2 + D) / p^i) / 2x mod p, where 2x
+// mod p stays that of p's root. p^2 divides a, so p <= 163 and x^2 + D <
+// 2^32 (x < p^(k-1) <= 26,754 / 3); the division by p^i is exact, a product
+// by the inverse of p^i mod 2^32, and its quotient is reduced by p's
+// reciprocal: no division.
 std::uint32_t lifted_split_root(const walk_workspace& space, shell_memos& memos, const prime_power_part& part) {
-    CLASSNO_ASSERT(part.index < primes_with_squares);
+    CLASSNO_ASSERT(part.index < primes_with_squares && part.prime <= largest_small_modulus);
     std::uint16_t& lifted = memos.lifted_root[part.index][part.exponent];
-    if (lifted == 0) {
-        std::uint32_t roots[2];
-        list_roots_mod_prime_power(part.prime, part.exponent, space.D, space.symbols.root[part.index], roots);
-        lifted = static_cast<std::uint16_t>(roots[0]);
+    if (lifted != 0) return lifted;
+    const std::uint32_t p = part.prime;
+    const small_modulus_table& table = *space.moduli;
+    const small_modulus& mod_p = table.moduli[p];
+    const fast_modulus& wide_mod_p = space.primes->prime_modulus[part.index];
+    std::uint32_t x = space.symbols.root[part.index];
+    const std::uint32_t inverse_of_2x = inverses_mod(table, p)[mod_p.reduce(2 * x)];
+    // p * p = 1 mod 8, and each step doubles the bits of the inverse.
+    std::uint32_t p_inverse = p;
+    for (int step = 0; step < 4; ++step) p_inverse *= 2 - p * p_inverse;
+    std::uint32_t power = p, power_inverse = p_inverse;
+    for (int i = 1; i < part.exponent; ++i) {
+        const std::uint32_t quotient = (x * x + space.D) * power_inverse;
+        const std::uint32_t excess = static_cast<std::uint32_t>(reduce(quotient, wide_mod_p));
+        x += mod_p.reduce((p - excess) * inverse_of_2x) * power;
+        power *= p;
+        power_inverse *= p_inverse;
     }
+    CLASSNO_ASSERT((std::uint64_t{x} * x + space.D) % power == 0);
+    lifted = static_cast<std::uint16_t>(x);
     return lifted;
 }
 
