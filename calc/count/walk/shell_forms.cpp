@@ -315,6 +315,30 @@ std::uint32_t shell_forms(const walk_workspace& space, shell_memos& memos, std::
     return reduced_forms_of_roots(space, a, roots, count);
 }
 
+namespace {
+// The forms of a = m * p for one split p <= 163 from the roots mod 2m of m,
+// as floats (below 2^15), s being p's root: each root r joined to s, x = r +
+// 2m * ((s - r) / 2m mod p), in floats, whole and below 2^16, so exact; the
+// loop becomes vectors. (s + p - r mod p) * (1 / 2m mod p) < 2 * 163^2 is
+// reduced once, without the choice of p or 0 to subtract first.
+std::uint32_t forms_of_small_prime(const float* roots, std::uint32_t count, std::uint32_t m, std::uint32_t p,
+                                   std::uint32_t s, std::uint32_t inverse, std::uint32_t gap) {
+    const float_modulus mod_p = make_float_modulus(p);
+    const float s_ahead = static_cast<float>(s + p), inverse_float = static_cast<float>(inverse);
+    const float two_m = static_cast<float>(2 * m), two_a = static_cast<float>(2 * m * p);
+    const std::int32_t gap_signed = static_cast<std::int32_t>(gap);  // gap <= a^2 < 2^30
+    std::int32_t forms = 0;
+    for (std::uint32_t r = 0; r < count; ++r) {
+        const float j = mod_p.reduce((s_ahead - mod_p.reduce(roots[r])) * inverse_float);
+        const float x = roots[r] + two_m * j;  // in (0, 2a), neither 0 nor a
+        const std::int32_t least = static_cast<std::int32_t>(std::min(x, two_a - x));
+        const std::int32_t square = least * least;  // as forms_of_root_pair
+        forms += (square >= gap_signed) + (square > gap_signed);
+    }
+    return static_cast<std::uint32_t>(forms);
+}
+}  // namespace
+
 std::int64_t shell_forms_of_small_primes(const walk_workspace& space, shell_memos& memos, std::uint32_t m,
                                          const factorization& factors, std::uint32_t first_split,
                                          std::uint32_t end_split) {
@@ -322,28 +346,23 @@ std::int64_t shell_forms_of_small_primes(const walk_workspace& space, shell_memo
     // The roots mod 2a of a = m * p are the x = r (mod 2m), r a root mod 2m,
     // and x = +-s (mod p), s the root of p. Their negatives pair them off,
     // so those with +s stand for every pair +-b: none is 0 or a, which p
-    // divides. Each is x = r + 2m * j, j = (s - r) / 2m mod p, from the
-    // table's remainders mod p: r < 2m < 2^16, and (s - r mod p, raised by p)
-    // times 1 / 2m mod p is below 2 * 163^2 < 2^16.
-    std::uint32_t count;
-    const std::uint32_t* const roots = roots_mod_2a(space, memos, factors, count);
+    // divides.
+    std::uint32_t cofactor_count;
+    const std::uint32_t* const cofactor_roots = roots_mod_2a(space, memos, factors, cofactor_count);
+    float roots[most_roots_of_minus_D_mod_4a];
+    for (std::uint32_t r = 0; r < cofactor_count; ++r) {
+        roots[r] = static_cast<float>(static_cast<std::int32_t>(cofactor_roots[r]));
+    }
     const small_modulus_table& table = *space.moduli;
     std::int64_t total = 0;
     for (std::uint32_t k = first_split; k < end_split; ++k) {
         const std::uint32_t index = space.split_primes[k];
         const std::uint32_t p = space.primes->primes[index];
         CLASSNO_ASSERT(p <= largest_small_modulus && 2 * m * p < (1u << 16));
-        const small_modulus& mod_p = table.moduli[p];
-        const std::uint32_t inverse = inverses_mod(table, p)[mod_p.reduce(2 * m)];
-        const std::uint32_t s_ahead = space.symbols.root[index] + p;
+        const std::uint32_t inverse = inverses_mod(table, p)[table.moduli[p].reduce(2 * m)];
         const std::uint32_t a = m * p;
-        const std::uint32_t gap = 4 * a * a - space.D;
-        std::uint32_t forms = 0;
-        for (std::uint32_t r = 0; r < count; ++r) {
-            const std::uint32_t j = mod_p.reduce((s_ahead - mod_p.reduce(roots[r])) * inverse);
-            forms += forms_of_root_pair(roots[r] + 2 * m * j, a, gap);  // b in (0, 2a)
-        }
-        total += forms;
+        total += forms_of_small_prime(roots, cofactor_count, m, p, space.symbols.root[index], inverse,
+                                      4 * a * a - space.D);
     }
     return total;
 }
