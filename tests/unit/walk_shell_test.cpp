@@ -189,7 +189,8 @@ TEST(walk_shell, roots_mod_2a_kept_for_shared_prefixes_equal_an_exhaustive_searc
         factorization& factors = factorizations[a];
         factors.parts[0] = prime_power_part{p, small_primes().primes_up_to[p] - 1u, exponent, power};
         factors.count = 1;
-        for (int f = 0; f < factorizations[rest].count; ++f) factors.parts[factors.count++] = factorizations[rest].parts[f];
+        const factorization& rest_factors = factorizations[rest];
+        for (int f = 0; f < rest_factors.count; ++f) factors.parts[factors.count++] = rest_factors.parts[f];
     }
     // N(4a) / 2, by the root counts of 4a's prime powers (modular_roots_test
     // checks them against a search).
@@ -214,7 +215,9 @@ TEST(walk_shell, roots_mod_2a_kept_for_shared_prefixes_equal_an_exhaustive_searc
             const factorization& factors = factorizations[a];
             if (classes_expected(D, a) == 0) continue;
             std::vector<std::pair<std::uint32_t, int>> path;
-            for (int f = 0; f < factors.count; ++f) path.emplace_back(factors.parts[f].prime, factors.parts[f].exponent);
+            for (int f = 0; f < factors.count; ++f) {
+                path.emplace_back(factors.parts[f].prime, factors.parts[f].exponent);
+            }
             paths.push_back(path);
         }
         std::sort(paths.begin(), paths.end());
@@ -251,7 +254,8 @@ TEST(walk_shell, roots_mod_2a_kept_for_shared_prefixes_equal_an_exhaustive_searc
             const std::uint32_t* const roots = roots_mod_2a(space, space.memos, factorizations[a], count);
             std::vector<std::uint32_t> listed(roots, roots + count);
             std::sort(listed.begin(), listed.end());
-            ASSERT_TRUE(std::adjacent_find(listed.begin(), listed.end()) == listed.end()) << "D = " << D << ", a = " << a;
+            ASSERT_TRUE(std::adjacent_find(listed.begin(), listed.end()) == listed.end())
+                << "D = " << D << ", a = " << a;
             ASSERT_EQ(count, classes_expected(D, a)) << "D = " << D << ", a = " << a;
             for (std::uint32_t b : listed) {
                 ASSERT_LT(b, 2 * a) << "D = " << D << ", a = " << a;

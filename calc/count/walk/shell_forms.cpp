@@ -212,8 +212,10 @@ std::uint32_t join_part(const walk_workspace& space, shell_memos& memos, const p
     }
     std::uint32_t part_roots[most_roots_mod_prime_power_of_4a];
     const int part_count = list_ramified_roots(space, part, part_roots);
-    return q <= largest_small_modulus ? join_small_part<false>(table, part_roots, part_count, q, modulus, from, count, to)
-                                      : join_large_part<false>(table, part_roots, part_count, q, modulus, from, count, to);
+    if (q <= largest_small_modulus) {
+        return join_small_part<false>(table, part_roots, part_count, q, modulus, from, count, to);
+    }
+    return join_large_part<false>(table, part_roots, part_count, q, modulus, from, count, to);
 }
 
 // The roots mod 2q of an odd a's first prime power q: those mod q, each
