@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "calc/count/arithmetic/counted_discriminant.h"
@@ -156,6 +157,113 @@ TEST(walk_shell, roots_mod_2a_equal_an_exhaustive_search) {
             }
             std::sort(listed.begin(), listed.end());
             ASSERT_EQ(listed, classes_by_search(D, a)) << "D = " << D << ", a = " << a;
+        }
+    }
+}
+
+// The shell keeps the lists of the first prime powers of the last a listed
+// (roots_mod_2a): every a with roots up to a_limit, listed in the walk's
+// depth-first order (each factorization after its prefixes, smallest prime
+// first), then shuffled so that neighbours share prefixes of every length
+// or none, equal an exhaustive search for one a in 256 and, for all of them,
+// N(4a) / 2 distinct classes below 2a that square to -D mod 4a, which only
+// the full list of classes is. The lists kept must not outlive the D they
+// were listed for: the same a is listed for one D, then the next.
+TEST(walk_shell, roots_mod_2a_kept_for_shared_prefixes_equal_an_exhaustive_search) {
+    std::vector<std::uint32_t> values = {3, 4, 7, 8, 15, 23, 24, 39, 1000003, 4194303, 123456791, 2147483647,
+                                         2147483644, 2147483643, 1610634744, 1745944200};
+    // Each a's factorization once, by its least prime factor.
+    std::vector<factorization> factorizations(largest_first_coefficient + 1);
+    std::vector<std::uint32_t> least_factor(largest_first_coefficient + 1, 0);
+    for (std::uint32_t n = 2; n <= largest_first_coefficient; ++n) {
+        if (least_factor[n] != 0) continue;
+        for (std::uint32_t k = n; k <= largest_first_coefficient; k += n) {
+            if (least_factor[k] == 0) least_factor[k] = n;
+        }
+    }
+    for (std::uint32_t a = 2; a <= largest_first_coefficient; ++a) {
+        const std::uint32_t p = least_factor[a];
+        std::uint32_t rest = a, power = 1;
+        int exponent = 0;
+        while (rest % p == 0) rest /= p, power *= p, exponent++;
+        factorization& factors = factorizations[a];
+        factors.parts[0] = prime_power_part{p, small_primes().primes_up_to[p] - 1u, exponent, power};
+        factors.count = 1;
+        const factorization& rest_factors = factorizations[rest];
+        for (int f = 0; f < rest_factors.count; ++f) factors.parts[factors.count++] = rest_factors.parts[f];
+    }
+    // N(4a) / 2, by the root counts of 4a's prime powers (modular_roots_test
+    // checks them against a search).
+    auto classes_expected = [&](std::uint32_t D, std::uint32_t a) {
+        const factorization& factors = factorizations[a];
+        std::uint32_t expected = 1;
+        for (int f = 0; f < factors.count; ++f) {
+            const prime_power_part& part = factors.parts[f];
+            expected *= part.prime == 2 ? count_roots_mod_prime_power(2, part.exponent + 2, D) / 2
+                                        : count_roots_mod_prime_power(part.prime, part.exponent, D);
+        }
+        if (a % 2 == 1) expected *= count_roots_mod_prime_power(2, 2, D) / 2;
+        return expected;
+    };
+    std::mt19937 generator(18);
+    std::uint32_t previous = 0, previous_limit = 0;
+    for (std::uint32_t D : values) {
+        set_up_walk(space, D);
+        std::vector<std::vector<std::pair<std::uint32_t, int>>> paths;
+        std::vector<std::uint32_t> as;
+        for (std::uint32_t a = 1; a <= space.a_limit; ++a) {
+            const factorization& factors = factorizations[a];
+            if (classes_expected(D, a) == 0) continue;
+            std::vector<std::pair<std::uint32_t, int>> path;
+            for (int f = 0; f < factors.count; ++f) {
+                path.emplace_back(factors.parts[f].prime, factors.parts[f].exponent);
+            }
+            paths.push_back(path);
+        }
+        std::sort(paths.begin(), paths.end());
+        for (const auto& path : paths) {
+            std::uint32_t a = 1;
+            for (const auto& [prime, exponent] : path) {
+                for (int k = 0; k < exponent; ++k) a *= prime;
+            }
+            as.push_back(a);
+        }
+        std::vector<std::uint32_t> shuffled = as;
+        std::shuffle(shuffled.begin(), shuffled.end(), generator);
+        as.insert(as.end(), shuffled.begin(), shuffled.end());
+        as.erase(std::remove(as.begin(), as.end(), 1u), as.end());  // a = 1 would clear the cache
+        // Each a also listed for this D just after it was listed for the one
+        // before: the list kept for that one is not this D's.
+        for (std::uint32_t a : as) {
+            if (previous == 0 || a > previous_limit || classes_expected(previous, a) == 0) continue;
+            set_up_walk(space, previous);
+            std::uint32_t count;
+            roots_mod_2a(space, space.memos, factorizations[a], count);
+            set_up_walk(space, D);
+            const std::uint32_t* const roots = roots_mod_2a(space, space.memos, factorizations[a], count);
+            std::vector<std::uint32_t> listed(roots, roots + count);
+            std::sort(listed.begin(), listed.end());
+            ASSERT_EQ(listed, classes_by_search(D, a)) << "D = " << D << " after " << previous << ", a = " << a;
+            if (a > 300) break;
+        }
+        previous = D;
+        previous_limit = space.a_limit;
+        int listed_count = 0;
+        for (std::uint32_t a : as) {
+            std::uint32_t count;
+            const std::uint32_t* const roots = roots_mod_2a(space, space.memos, factorizations[a], count);
+            std::vector<std::uint32_t> listed(roots, roots + count);
+            std::sort(listed.begin(), listed.end());
+            ASSERT_TRUE(std::adjacent_find(listed.begin(), listed.end()) == listed.end())
+                << "D = " << D << ", a = " << a;
+            ASSERT_EQ(count, classes_expected(D, a)) << "D = " << D << ", a = " << a;
+            for (std::uint32_t b : listed) {
+                ASSERT_LT(b, 2 * a) << "D = " << D << ", a = " << a;
+                ASSERT_EQ((std::uint64_t{b} * b + D) % (4 * std::uint64_t{a}), 0u) << "D = " << D << ", a = " << a;
+            }
+            if (listed_count++ % 256 == 0) {
+                ASSERT_EQ(listed, classes_by_search(D, a)) << "D = " << D << ", a = " << a;
+            }
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "calc/count/arithmetic/fast_modulus.h"
 #include "calc/count/arithmetic/modular_roots.h"
 #include "calc/count/arithmetic/precondition.h"
 #include "calc/count/arithmetic/root_bounds.h"
@@ -66,98 +67,232 @@ void list_two_power_classes(std::uint32_t D, shell_memos& memos, int e) {
     memos.two_power_listed[e] = true;
 }
 
-// The roots of -D mod the odd prime power `part` into `roots`.
-int list_part_roots(const walk_workspace& space, shell_memos& memos, const prime_power_part& part,
-                    std::uint32_t* roots) {
-    const bool split = space.symbols.kind[part.index] == kind_split;
-    const std::uint32_t root = space.symbols.root[part.index];
-    if (split && part.exponent == 1) {
-        roots[0] = root;
-        roots[1] = part.prime - root;
-        return 2;
+// The root x of -D mod p^k lifted from the root of the split p, once a
+// count (the other root is p^k - x). Hensel, one power at a time: x mod
+// p^i lifts to x + t * p^i with t = -((x^2 + D) / p^i) / 2x mod p, where 2x
+// mod p stays that of p's root. p^2 divides a, so p <= 163 and x^2 + D <
+// 2^32 (x < p^(k-1) <= 26,754 / 3); the division by p^i is exact, a product
+// by the inverse of p^i mod 2^32, and its quotient is reduced by p's
+// reciprocal: no division.
+std::uint32_t lifted_split_root(const walk_workspace& space, shell_memos& memos, const prime_power_part& part) {
+    CLASSNO_ASSERT(part.index < primes_with_squares && part.prime <= largest_small_modulus);
+    std::uint16_t& lifted = memos.lifted_root[part.index][part.exponent];
+    if (lifted != 0) return lifted;
+    const std::uint32_t p = part.prime;
+    const small_modulus_table& table = *space.moduli;
+    const small_modulus& mod_p = table.moduli[p];
+    const fast_modulus& wide_mod_p = space.primes->prime_modulus[part.index];
+    std::uint32_t x = space.symbols.root[part.index];
+    const std::uint32_t inverse_of_2x = inverses_mod(table, p)[mod_p.reduce(2 * x)];
+    // p * p = 1 mod 8, and each step doubles the bits of the inverse.
+    std::uint32_t p_inverse = p;
+    for (int step = 0; step < 4; ++step) p_inverse *= 2 - p * p_inverse;
+    std::uint32_t power = p, power_inverse = p_inverse;
+    for (int i = 1; i < part.exponent; ++i) {
+        const std::uint32_t quotient = (x * x + space.D) * power_inverse;
+        const std::uint32_t excess = static_cast<std::uint32_t>(reduce(quotient, wide_mod_p));
+        x += mod_p.reduce((p - excess) * inverse_of_2x) * power;
+        power *= p;
+        power_inverse *= p_inverse;
     }
-    if (split) {
-        // A split p has two roots mod p^k, x and p^k - x.
-        CLASSNO_ASSERT(part.index < primes_with_squares);
-        std::uint16_t& lifted = memos.lifted_root[part.index][part.exponent];
-        if (lifted == 0) {
-            list_roots_mod_prime_power(part.prime, part.exponent, space.D, root, roots);
-            lifted = static_cast<std::uint16_t>(roots[0]);
-        }
-        roots[0] = lifted;
-        roots[1] = part.power - lifted;
-        return 2;
+    CLASSNO_ASSERT((std::uint64_t{x} * x + space.D) % power == 0);
+    lifted = static_cast<std::uint16_t>(x);
+    return lifted;
+}
+
+// One root x of -D mod p^k for a split p (the other is p^k - x).
+inline std::uint32_t split_root(const walk_workspace& space, shell_memos& memos, const prime_power_part& part) {
+    return part.exponent == 1 ? space.symbols.root[part.index] : lifted_split_root(space, memos, part);
+}
+
+// The roots of -D mod p^k for a ramified p into `roots`.
+int list_ramified_roots(const walk_workspace& space, const prime_power_part& part, std::uint32_t* roots) {
+    // p divides D: mod p its one root is 0.
+    if (part.exponent == 1) {
+        roots[0] = 0;
+        return 1;
     }
     return list_roots_mod_prime_power(part.prime, part.exponent, space.D, 0, roots);
 }
 
-// x mod q, by the table for q <= 163 (every x here is below 2a < 2^16, and
-// so is every product of two residues mod such q), else by division.
-struct join_modulus {
-    const small_modulus* small;
-    std::uint32_t q;
-    std::uint32_t reduce(std::uint32_t x) const { return small != nullptr ? small->reduce(x) : x % q; }
-};
+// The joins below take the roots x2 mod q of `part_roots` and the `count`
+// roots x1 mod `modulus` in `from`, and write the x mod modulus * q with x =
+// x1 (mod modulus) and x = x2 (mod q) into `to`, which may be `from` when
+// count is 1. Where `paired`, part_roots holds one of each pair x2, q - x2
+// of a split prime's roots, and each x is written with its negative: as
+// the x1 are closed under negation mod modulus, the negative of x (x1, x2)
+// is x (-x1, -x2), and the pairs are every x once.
 
-// x = x1 (mod modulus) and x = x2 (mod q), x2 < q, given x1 mod q and the
-// inverse of modulus mod q: x = x1 + modulus * ((x2 - x1) / modulus mod q).
-// `mod_q` reduces mod q: a small_modulus where q <= 163 is sure.
-template <class reducer>
-inline std::uint32_t joined_root(std::uint32_t x1, std::uint32_t x1_mod_q, std::uint32_t x2, std::uint32_t q,
-                                 std::uint32_t modulus, std::uint32_t inverse, const reducer& mod_q) {
-    std::uint32_t difference = x2 + q - x1_mod_q;
-    difference -= difference >= q ? q : 0;
-    return x1 + modulus * mod_q.reduce(difference * inverse);
+// For q <= 163: x = x1 + modulus * ((x2 - x1) / modulus mod q), every value
+// below 2a < 2^16, and so is every product of two residues mod q, so the
+// table's remainders are exact.
+template <bool paired>
+std::uint32_t join_small_part(const small_modulus_table& table, const std::uint32_t* part_roots, int part_count,
+                              std::uint32_t q, std::uint32_t modulus, const std::uint32_t* from, std::uint32_t count,
+                              std::uint32_t* to) {
+    const small_modulus& mod_q = table.moduli[q];
+    const std::uint32_t inverse = inverses_mod(table, q)[mod_q.reduce(modulus)];
+    const std::uint32_t joined_modulus = modulus * q;
+    if (paired) {
+        // A split prime's one root: one x and its negative for each x1.
+        const std::uint32_t x2 = part_roots[0];
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t x1 = from[i];
+            std::uint32_t difference = x2 + q - mod_q.reduce(x1);
+            difference -= difference >= q ? q : 0;
+            const std::uint32_t x = x1 + modulus * mod_q.reduce(difference * inverse);
+            to[2 * i] = x;
+            to[2 * i + 1] = joined_modulus - x;
+        }
+        return 2 * count;
+    }
+    std::uint32_t* out = to;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t x1 = from[i], x1_mod_q = mod_q.reduce(x1);
+        for (int j = 0; j < part_count; ++j) {
+            std::uint32_t difference = part_roots[j] + q - x1_mod_q;
+            difference -= difference >= q ? q : 0;
+            *out++ = x1 + modulus * mod_q.reduce(difference * inverse);
+        }
+    }
+    return static_cast<std::uint32_t>(out - to);
+}
+
+// For q > 163 the join goes the other way round: the rest of a is below
+// 164 (a <= 26,754), so modulus = 2m <= 326, and x = x2 + q * t with t =
+// (x1 - x2) / q mod 2m, by the table's remainders mod m and 2m, no
+// division. 1 / q mod 2m is v or v + m, v = 1 / q mod m: the one whose
+// product with q is 1 mod 2m. So (x1 - x2) / q = d * v + (d mod 2) * (0 or
+// m) mod 2m, for d = x1 - x2 mod 2m, a sum below 326 * 163 + 163 < 2^16.
+template <bool paired>
+std::uint32_t join_large_part(const small_modulus_table& table, const std::uint32_t* part_roots, int part_count,
+                              std::uint32_t q, std::uint32_t modulus, const std::uint32_t* from, std::uint32_t count,
+                              std::uint32_t* to) {
+    const std::uint32_t m = modulus / 2;
+    CLASSNO_ASSERT(m >= 1 && m <= largest_small_modulus && modulus % 2 == 0);
+    const small_modulus& mod_2m = table.moduli[modulus];
+    const std::uint32_t v = inverses_mod(table, m)[table.moduli[m].reduce(q)];
+    const std::uint32_t raise = mod_2m.reduce(mod_2m.reduce(q) * v) == 1 ? 0 : m;
+    const std::uint32_t joined_modulus = modulus * q;
+    if (paired) {
+        const std::uint32_t x2 = part_roots[0], x2_class = mod_2m.reduce(x2);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t difference = from[i] + modulus - x2_class;
+            difference -= difference >= modulus ? modulus : 0;
+            const std::uint32_t x = x2 + q * mod_2m.reduce(difference * v + (difference & 1) * raise);
+            to[2 * i] = x;
+            to[2 * i + 1] = joined_modulus - x;
+        }
+        return 2 * count;
+    }
+    std::uint32_t part_classes[most_roots_mod_prime_power_of_4a];
+    for (int j = 0; j < part_count; ++j) part_classes[j] = mod_2m.reduce(part_roots[j]);
+    std::uint32_t* out = to;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t x1 = from[i];
+        for (int j = 0; j < part_count; ++j) {
+            std::uint32_t difference = x1 + modulus - part_classes[j];
+            difference -= difference >= modulus ? modulus : 0;
+            *out++ = part_roots[j] + q * mod_2m.reduce(difference * v + (difference & 1) * raise);
+        }
+    }
+    return static_cast<std::uint32_t>(out - to);
 }
 
 // Joins the roots mod q of the odd prime power `part` to the `count` roots
-// mod `modulus` in `from`, into `to` (which may be `from`).
+// mod `modulus` in `from`, into `to` (which may be `from` when count is 1).
 std::uint32_t join_part(const walk_workspace& space, shell_memos& memos, const prime_power_part& part,
                         std::uint32_t modulus, const std::uint32_t* from, std::uint32_t count, std::uint32_t* to) {
-    std::uint32_t part_roots[most_roots_mod_prime_power_of_4a];
-    const int part_count = list_part_roots(space, memos, part, part_roots);
     const std::uint32_t q = part.power;
     const small_modulus_table& table = *space.moduli;
-    const join_modulus mod_q{q <= largest_small_modulus ? &table.moduli[q] : nullptr, q};
-    const std::uint32_t inverse = q <= largest_small_modulus
-                                      ? inverses_mod(table, q)[mod_q.reduce(modulus)]
-                                      : static_cast<std::uint32_t>(inverse_mod(modulus % q, q));
-    // Backwards, so that in place each root's joined values overwrite only
-    // roots already taken: root i goes to places i * part_count and on.
-    for (std::uint32_t i = count; i-- > 0;) {
-        const std::uint32_t x1 = from[i], x1_mod_q = mod_q.reduce(x1);
-        for (int j = part_count; j-- > 0;) {
-            to[i * part_count + j] = joined_root(x1, x1_mod_q, part_roots[j], q, modulus, inverse, mod_q);
-        }
+    if (space.symbols.kind[part.index] == kind_split) {
+        const std::uint32_t root = split_root(space, memos, part);
+        return q <= largest_small_modulus ? join_small_part<true>(table, &root, 1, q, modulus, from, count, to)
+                                          : join_large_part<true>(table, &root, 1, q, modulus, from, count, to);
     }
-    return count * static_cast<std::uint32_t>(part_count);
+    std::uint32_t part_roots[most_roots_mod_prime_power_of_4a];
+    const int part_count = list_ramified_roots(space, part, part_roots);
+    if (q <= largest_small_modulus) {
+        return join_small_part<false>(table, part_roots, part_count, q, modulus, from, count, to);
+    }
+    return join_large_part<false>(table, part_roots, part_count, q, modulus, from, count, to);
+}
+
+// The roots mod 2q of an odd a's first prime power q: those mod q, each
+// raised by q where its parity is not D's.
+std::uint32_t list_first_odd_part(const walk_workspace& space, shell_memos& memos, const prime_power_part& part,
+                                  std::uint32_t* roots) {
+    int count = 2;
+    if (space.symbols.kind[part.index] == kind_split) {
+        roots[0] = split_root(space, memos, part);
+        roots[1] = part.power - roots[0];
+    } else {
+        count = list_ramified_roots(space, part, roots);
+    }
+    for (int r = 0; r < count; ++r) roots[r] += ((roots[r] ^ space.D) & 1) * part.power;
+    return static_cast<std::uint32_t>(count);
 }
 }  // namespace
 
+namespace {
+// The roots mod 2^(e+1) for a's 2^e, `part`, into `roots`.
+std::uint32_t list_two_power_roots(const walk_workspace& space, shell_memos& memos, const prime_power_part& part,
+                                   std::uint32_t* roots) {
+    const std::uint32_t modulus = 2 * part.power;
+    if (space.two_adic_root != 0) {
+        roots[0] = space.two_adic_root & (modulus - 1);
+        roots[1] = modulus - roots[0];
+        return 2;
+    }
+    const int e = part.exponent;
+    if (!memos.two_power_listed[e]) list_two_power_classes(space.D, memos, e);
+    const std::uint32_t count = memos.two_power_count[e];
+    for (std::uint32_t r = 0; r < count; ++r) roots[r] = memos.two_power_classes[e][r];
+    return count;
+}
+}  // namespace
+
+const std::uint32_t* roots_mod_2a(const walk_workspace& space, shell_memos& memos, const factorization& factors,
+                                  std::uint32_t& count) {
+    const int depth = factors.count;
+    if (depth == 0) {
+        memos.prefix_depth = 0;
+        memos.prefix_roots[0][0] = space.D & 1;
+        count = 1;
+        return memos.prefix_roots[0];
+    }
+    // The depths whose prime powers are those listed last stand as they are.
+    std::uint32_t modulus = 2;
+    int d = 0;
+    while (d < memos.prefix_depth && d < depth && memos.prefix_power[d] == factors.parts[d].power) {
+        modulus *= factors.parts[d++].power;
+    }
+    if (d == 0) {
+        std::uint32_t* const first = memos.prefix_roots[0];
+        memos.prefix_count[0] = factors.parts[0].prime == 2
+                                    ? list_two_power_roots(space, memos, factors.parts[0], first)
+                                    : list_first_odd_part(space, memos, factors.parts[0], first);
+        memos.prefix_power[0] = factors.parts[0].power;
+        modulus = 2 * factors.parts[0].power;
+        d = 1;
+    }
+    for (; d < depth; ++d) {
+        const prime_power_part& part = factors.parts[d];
+        memos.prefix_count[d] = join_part(space, memos, part, modulus, memos.prefix_roots[d - 1],
+                                          memos.prefix_count[d - 1], memos.prefix_roots[d]);
+        memos.prefix_power[d] = part.power;
+        modulus *= part.power;
+    }
+    memos.prefix_depth = depth;
+    count = memos.prefix_count[depth - 1];
+    return memos.prefix_roots[depth - 1];
+}
+
 std::uint32_t list_roots_mod_2a(const walk_workspace& space, shell_memos& memos, const factorization& factors,
                                 std::uint32_t* roots) {
-    const std::uint32_t D = space.D;
-    std::uint32_t modulus = 2, count = 1;
-    int f = 0;
-    roots[0] = D & 1;
-    if (factors.count > 0 && factors.parts[0].prime == 2) {
-        modulus = 2 * factors.parts[0].power;
-        if (space.two_adic_root != 0) {
-            roots[0] = space.two_adic_root & (modulus - 1);
-            roots[1] = modulus - roots[0];
-            count = 2;
-        } else {
-            const int e = factors.parts[0].exponent;
-            if (!memos.two_power_listed[e]) list_two_power_classes(D, memos, e);
-            count = memos.two_power_count[e];
-            for (std::uint32_t r = 0; r < count; ++r) roots[r] = memos.two_power_classes[e][r];
-        }
-        f = 1;
-    }
-    for (; f < factors.count; ++f) {
-        count = join_part(space, memos, factors.parts[f], modulus, roots, count, roots);
-        modulus *= factors.parts[f].power;
-    }
+    std::uint32_t count;
+    const std::uint32_t* const listed = roots_mod_2a(space, memos, factors, count);
+    for (std::uint32_t r = 0; r < count; ++r) roots[r] = listed[r];
     return count;
 }
 
@@ -177,8 +312,8 @@ std::uint32_t reduced_forms_of_roots(const walk_workspace& space, std::uint32_t 
 
 std::uint32_t shell_forms(const walk_workspace& space, shell_memos& memos, std::uint32_t a,
                           const factorization& factors) {
-    std::uint32_t roots[most_roots_of_minus_D_mod_4a];
-    const std::uint32_t count = list_roots_mod_2a(space, memos, factors, roots);
+    std::uint32_t count;
+    const std::uint32_t* const roots = roots_mod_2a(space, memos, factors, count);
     return reduced_forms_of_roots(space, a, roots, count);
 }
 
@@ -214,8 +349,8 @@ std::int64_t shell_forms_of_small_primes(const walk_workspace& space, shell_memo
     // and x = +-s (mod p), s the root of p. Their negatives pair them off,
     // so those with +s stand for every pair +-b: none is 0 or a, which p
     // divides.
-    std::uint32_t cofactor_roots[most_roots_of_minus_D_mod_4a];
-    const std::uint32_t cofactor_count = list_roots_mod_2a(space, memos, factors, cofactor_roots);
+    std::uint32_t cofactor_count;
+    const std::uint32_t* const cofactor_roots = roots_mod_2a(space, memos, factors, cofactor_count);
     float roots[most_roots_of_minus_D_mod_4a];
     for (std::uint32_t r = 0; r < cofactor_count; ++r) {
         roots[r] = static_cast<float>(static_cast<std::int32_t>(cofactor_roots[r]));

@@ -25,6 +25,13 @@ std::int64_t shell_forms_of_small_primes(const walk_workspace& space, shell_memo
 std::uint32_t list_roots_mod_2a(const walk_workspace& space, shell_memos& memos, const factorization& factors,
                                 std::uint32_t* roots);
 
+// The same roots where the shell keeps them (shell_memos), valid until
+// the next listing; `count` takes how many. The walk lists the a of one
+// path one after another, and the lists of their shared first prime powers
+// are kept: only the rest is joined.
+const std::uint32_t* roots_mod_2a(const walk_workspace& space, shell_memos& memos, const factorization& factors,
+                                  std::uint32_t& count);
+
 // The reduced forms of one pair of roots +-b mod 2a, b in (0, 2a) neither 0
 // nor a, for gap = 4a^2 - D: two (b and -b) when b^2 > gap (c > a), one
 // when b^2 = gap (c = a: only b >= 0), none otherwise; b stands for its

@@ -234,6 +234,7 @@ void list_odd_ramified(walk_workspace& space) {
 
 void clear_memos(shell_memos& memos) {
     for (bool& listed : memos.two_power_listed) listed = false;
+    memos.prefix_depth = 0;
     for (auto& roots : memos.lifted_root) {
         for (std::uint16_t& root : roots) root = 0;
     }

@@ -54,6 +54,15 @@ struct shell_memos {
     // For split p <= 163: the root of -D mod p^k lifted from p's, at the
     // first a that has p^k; 0 before.
     std::uint16_t lifted_root[primes_with_squares][most_exponent_of_4a];
+    // The walk lists the a of one path in depth-first order, so consecutive
+    // a share their first prime powers. For the last factorization listed,
+    // the roots mod 2 * (its first d + 1 prime powers) for each depth d <
+    // prefix_depth, with those powers (one power of a prime stands for the
+    // prime and the exponent). prefix_depth = 0 before the first.
+    int prefix_depth;
+    std::uint32_t prefix_power[most_distinct_primes_of_a];
+    std::uint32_t prefix_count[most_distinct_primes_of_a];
+    std::uint32_t prefix_roots[most_distinct_primes_of_a][most_roots_of_minus_D_mod_4a];
 };
 
 // floor(n / d) for n < 2^16 and 1 <= d < 2^16 by one product: with
