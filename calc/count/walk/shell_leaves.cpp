@@ -162,7 +162,7 @@ std::int64_t shell_leaves_forms(const walk_workspace& space, shell_memos& memos,
     if (first_split >= end_split) return 0;
     CLASSNO_ASSERT(m <= largest_small_modulus);
     if (m == 1) return prime_leaves_forms(space, first_split, end_split);
-    std::uint32_t cofactor_roots[most_roots_of_minus_D_mod_4a];
-    const std::uint32_t root_count = list_roots_mod_2a(space, memos, factors, cofactor_roots);
+    std::uint32_t root_count = 0;
+    const std::uint32_t* const cofactor_roots = roots_mod_2a(space, memos, factors, root_count);
     return cofactor_leaves_forms(space, m, cofactor_roots, root_count, first_split, end_split);
 }
