@@ -423,19 +423,22 @@ eachEngine('the table of results', (session) => {
   });
 
   session.test('the terminal stays free while a long table runs, and Stop ends the table', async (t) => {
+    // Long enough that the table cannot end before Stop, however quick the
+    // count: 20,000 D near 2^31 once ended first in Firefox.
+    const total = 200000;
     const page = await openPage(t, session);
-    await setValue(page, '#table-input', nearTop(20000).join(' '));
+    await setValue(page, '#table-input', nearTop(total).join(' '));
     await clickAt(page, '#table-count');
     await clickAt(page, '#terminal');
     await page.keyboard.type('23');
     await page.keyboard.press('Enter');
     await waitForRows(page, (rows) => rows.includes('類数 = 3') && atPrompt(rows), 'the count of 23');
     const running = await page.evaluate(() => document.getElementById('table-status').textContent);
-    assert.match(running, /^Counting: \d+ of 20000\.$/);
+    assert.match(running, new RegExp(`^Counting: \\d+ of ${total}\\.$`));
     await clickAt(page, '#table-stop');
     const stopped = await page.evaluate(() => document.getElementById('table-status').textContent);
-    const done = Number(stopped.match(/^Stopped after (\d+) of 20000 D\.$/)?.[1]);
-    assert.ok(done < 20000, stopped);
+    const done = Number(stopped.match(new RegExp(`^Stopped after (\\d+) of ${total} D\\.$`))?.[1]);
+    assert.ok(done < total, stopped);
     await pause(300);
     assert.equal(await page.evaluate(() => document.getElementById('table-status').textContent), stopped);
     assert.equal(await page.$eval('#table-count', (button) => button.disabled), false);
