@@ -1,5 +1,6 @@
 #include "calc/count/prime_pass/prime_pass_portable.h"
 
+#include <cstring>
 #include <type_traits>
 
 // Plain C++ over arrays of lanes, every step a loop across the lanes
@@ -298,18 +299,287 @@ void pass_in_lanes(std::uint32_t D, int block_count, prime_symbols& symbols) {
         store_group(&table.blocks[b], group, x, root, symbol, symbols);
     }
 }
+
+#if defined(__GNUC__)
+// Where the compiler has vector types (GCC and Clang, for every target),
+// the 16-bit pass is written in them, one block of 16 lanes to two vectors
+// of 8: the loops over arrays above leave the compilers to keep a whole
+// group's lanes in memory between steps, where these values stay in
+// registers, as in the AVX2 pass.
+#define CLASSNO_VECTOR_PRIME_PASS 1
+namespace in_vectors {
+typedef std::int16_t lanes __attribute__((vector_size(16)));
+typedef std::uint16_t unsigned_lanes __attribute__((vector_size(16)));
+typedef std::int32_t wide_lanes __attribute__((vector_size(32)));
+typedef std::uint32_t unsigned_wide_lanes __attribute__((vector_size(32)));
+constexpr int vector_lanes = 8;
+constexpr int vectors_a_block = lanes_per_block / vector_lanes;
+// Four blocks side by side, as the AVX2 pass takes them: eight chains of
+// products, more than the multiplier needs to stay busy.
+constexpr int blocks_together = 4;
+constexpr int vectors_together = blocks_together * vectors_a_block;
+static_assert(lanes_per_block_group / lanes_per_block % blocks_together == 0,
+              "whole chunks hold whole groups of blocks");
+
+#define CLASSNO_LANES_INLINE inline __attribute__((always_inline))
+
+// The high halves of the 16 x 16-bit products, one instruction where the
+// target has it: Clang finds it in the widened product, GCC in the loop.
+CLASSNO_LANES_INLINE lanes high_half(lanes a, lanes b) {
+#if defined(__clang__)
+    const wide_lanes product = __builtin_convertvector(a, wide_lanes) * __builtin_convertvector(b, wide_lanes);
+    return __builtin_convertvector(product >> 16, lanes);
+#else
+    lanes high;
+    // Left a loop, whose pattern the vectorizer knows, where unrolling it
+    // first would leave it to the weaker straight-line vectorizer.
+#pragma GCC unroll 1
+    for (int l = 0; l < vector_lanes; ++l) high[l] = static_cast<std::int16_t>((std::int32_t{a[l]} * b[l]) >> 16);
+    return high;
+#endif
+}
+
+CLASSNO_LANES_INLINE unsigned_lanes unsigned_high_half(unsigned_lanes a, unsigned_lanes b) {
+#if defined(__clang__)
+    const unsigned_wide_lanes product =
+        __builtin_convertvector(a, unsigned_wide_lanes) * __builtin_convertvector(b, unsigned_wide_lanes);
+    return __builtin_convertvector(product >> 16, unsigned_lanes);
+#else
+    unsigned_lanes high;
+    // Left a loop, whose pattern the vectorizer knows, where unrolling it
+    // first would leave it to the weaker straight-line vectorizer.
+#pragma GCC unroll 1
+    for (int l = 0; l < vector_lanes; ++l) high[l] = static_cast<std::uint16_t>((u32{a[l]} * b[l]) >> 16);
+    return high;
+#endif
+}
+
+// Low halves in unsigned lanes, where they wrap by definition.
+CLASSNO_LANES_INLINE lanes low_half(lanes a, lanes b) {
+    return reinterpret_cast<lanes>(reinterpret_cast<unsigned_lanes>(a) * reinterpret_cast<unsigned_lanes>(b));
+}
+
+// The product of residues in (-p, p), in (-p, p) again, as montgomery_product.
+CLASSNO_LANES_INLINE lanes product(lanes a, lanes b, lanes p, lanes inverse) {
+    return high_half(a, b) - high_half(low_half(low_half(a, b), inverse), p);
+}
+
+// a / 2^16 mod p in (-p, p): the product by 1, whose low half is a and
+// whose high half is a's sign.
+CLASSNO_LANES_INLINE lanes out_of_montgomery_form(lanes a, lanes p, lanes inverse) {
+    return (a >> 15) - high_half(low_half(a, inverse), p);
+}
+
+CLASSNO_LANES_INLINE lanes canonical(lanes value, lanes p) { return value + (p & (value >> 15)); }
+
+// mask ? a : b, mask all ones or all zeros in each lane.
+CLASSNO_LANES_INLINE lanes choose(lanes mask, lanes a, lanes b) { return (a & mask) | (b & ~mask); }
+
+// a * b / 2^16 mod p in [0, p) for a < 2^16 and a table constant b < p,
+// b_over_p = b * p^-1 mod 2^16: both high halves lie in [0, p).
+CLASSNO_LANES_INLINE lanes unsigned_product(unsigned_lanes a, unsigned_lanes b, unsigned_lanes b_over_p, lanes p) {
+    const unsigned_lanes m = a * b_over_p;
+    return canonical(reinterpret_cast<lanes>(unsigned_high_half(a, b)) -
+                         reinterpret_cast<lanes>(unsigned_high_half(m, reinterpret_cast<unsigned_lanes>(p))),
+                     p);
+}
+
+CLASSNO_LANES_INLINE lanes load(const std::uint16_t* from) {
+    lanes value;
+    std::memcpy(&value, from, sizeof value);
+    return value;
+}
+
+CLASSNO_LANES_INLINE unsigned_lanes load_unsigned(const std::uint16_t* from) {
+    unsigned_lanes value;
+    std::memcpy(&value, from, sizeof value);
+    return value;
+}
+
+CLASSNO_LANES_INLINE lanes all_lanes(int value) { return lanes{} + static_cast<std::int16_t>(value); }
+
+// The lanes of vector v of a group.
+CLASSNO_LANES_INLINE const std::uint16_t* of_vector(const prime_lane_block* blocks, const std::uint16_t
+                                                    (prime_lane_block::*field)[lanes_per_block], int v) {
+    return (blocks[v / vectors_a_block].*field) + v % vectors_a_block * vector_lanes;
+}
+
+// x = -D mod p and y = x^((q - 1) / 2) in Montgomery form for the group's
+// lanes (x^((q + 1) / 2), the root, in a block whose p are all 3 mod 4),
+// left to right two bits at a time as in `power`. Each exponent is shifted
+// up so that its current pair sits in its top two bits, whose sign masks
+// pick 1, x, x^2 or x^3.
+void power_phase(const prime_lane_block* blocks, u32 D, lanes x[], lanes y[]) {
+    int exponent_bits = 0;
+    for (int b = 0; b < blocks_together; ++b) {
+        const int bits = blocks[b].most_twos == 1 ? blocks[b].root_exponent_bits : blocks[b].exponent_bits;
+        if (bits > exponent_bits) exponent_bits = bits;
+    }
+    const int pairs = (exponent_bits + 1) / 2;
+    const int shift = pairs == 0 ? 0 : 16 - 2 * pairs;
+    const unsigned_lanes D_high = unsigned_lanes{} + static_cast<std::uint16_t>(D >> 16);
+    const unsigned_lanes D_low = unsigned_lanes{} + static_cast<std::uint16_t>(D & 0xFFFFu);
+    lanes p[vectors_together], inverse[vectors_together], exponent[vectors_together], one[vectors_together];
+    lanes x_squared[vectors_together], x_cubed[vectors_together];
+#pragma GCC unroll 8
+    for (int v = 0; v < vectors_together; ++v) {
+        const bool root_by_power = blocks[v / vectors_a_block].most_twos == 1;
+        p[v] = load(of_vector(blocks, &prime_lane_block::prime, v));
+        inverse[v] = load(of_vector(blocks, &prime_lane_block::inverse, v));
+        one[v] = load(of_vector(blocks, &prime_lane_block::one, v));
+        exponent[v] = load(of_vector(blocks, root_by_power ? &prime_lane_block::root_exponent
+                                                           : &prime_lane_block::exponent, v)) << shift;
+        // D * R mod p from D = D_high * 2^16 + D_low; then -D.
+        const lanes d = canonical(
+            unsigned_product(D_high, load_unsigned(of_vector(blocks, &prime_lane_block::r_cubed, v)),
+                             load_unsigned(of_vector(blocks, &prime_lane_block::r_cubed_over_p, v)), p[v]) -
+                p[v] +
+                unsigned_product(D_low, load_unsigned(of_vector(blocks, &prime_lane_block::r_squared, v)),
+                                 load_unsigned(of_vector(blocks, &prime_lane_block::r_squared_over_p, v)), p[v]),
+            p[v]);
+        x[v] = canonical(-d, p[v]);
+        x_squared[v] = product(x[v], x[v], p[v], inverse[v]);
+        x_cubed[v] = product(x_squared[v], x[v], p[v], inverse[v]);
+        y[v] = one[v];
+    }
+    // The first pair's factor is y itself; each later pair squares y twice.
+    for (int pair = 0; pair < pairs; ++pair) {
+#pragma GCC unroll 8
+        for (int v = 0; v < vectors_together; ++v) {
+            const lanes high_bit = exponent[v] >> 15;
+            const lanes low_bit = (exponent[v] << 1) >> 15;
+            exponent[v] = exponent[v] << 2;
+            const lanes factor =
+                choose(high_bit, choose(low_bit, x_cubed[v], x_squared[v]), choose(low_bit, x[v], one[v]));
+            if (pair == 0) {
+                y[v] = factor;
+            } else {
+                const lanes square = product(y[v], y[v], p[v], inverse[v]);
+                y[v] = product(product(square, square, p[v], inverse[v]), factor, p[v], inverse[v]);
+            }
+        }
+    }
+}
+
+// The kinds and the roots, in lane order, of one block; the ramified
+// lanes noted.
+struct block_lanes {
+    std::uint16_t kind[lanes_per_block];
+    std::uint16_t root[lanes_per_block];
+};
+
+// From x and y of one block: the Tonelli-Shanks tail of tonelli_shanks_tail,
+// the kinds and the roots.
+void finish_block(const prime_lane_block& block, const lanes x[], const lanes y[], prime_symbols& symbols) {
+    lanes p[vectors_a_block], inverse[vectors_a_block], one[vectors_a_block], twos[vectors_a_block];
+    lanes root[vectors_a_block], symbol[vectors_a_block], split[vectors_a_block];
+    for (int v = 0; v < vectors_a_block; ++v) {
+        p[v] = load(block.prime + v * vector_lanes);
+        inverse[v] = load(block.inverse + v * vector_lanes);
+        one[v] = load(block.one + v * vector_lanes);
+        twos[v] = load(block.twos + v * vector_lanes);
+    }
+    if (block.most_twos == 1) {
+        // y is the root; its square is x where -D is a square, else -x.
+        for (int v = 0; v < vectors_a_block; ++v) {
+            root[v] = y[v];
+            split[v] = canonical(product(y[v], y[v], p[v], inverse[v]), p[v]) == x[v];
+        }
+    } else {
+        lanes t[vectors_a_block], c[vectors_a_block], test[vectors_a_block], generator[vectors_a_block];
+        const int most_twos = block.most_twos;
+        for (int v = 0; v < vectors_a_block; ++v) {
+            generator[v] = load(block.generator + v * vector_lanes);
+            root[v] = product(y[v], x[v], p[v], inverse[v]);
+            t[v] = product(y[v], root[v], p[v], inverse[v]);
+            c[v] = generator[v];
+            test[v] = t[v];
+        }
+        // The first round, k = most_twos, only gives the symbols of the
+        // lanes with twos = k: no lane steps in it.
+        for (int j = 0; j < most_twos - 1; ++j) {
+            for (int v = 0; v < vectors_a_block; ++v) test[v] = product(test[v], test[v], p[v], inverse[v]);
+        }
+        for (int v = 0; v < vectors_a_block; ++v) {
+            symbol[v] = canonical(test[v], p[v]) & (twos[v] == all_lanes(most_twos));
+        }
+        for (int k = most_twos - 1; k >= 1; --k) {
+            const lanes round = all_lanes(k);
+            for (int v = 0; v < vectors_a_block; ++v) test[v] = t[v];
+            for (int j = 0; j < k - 1; ++j) {
+                for (int v = 0; v < vectors_a_block; ++v) test[v] = product(test[v], test[v], p[v], inverse[v]);
+            }
+            lanes step[vectors_a_block], before_symbol[vectors_a_block];
+            for (int v = 0; v < vectors_a_block; ++v) {
+                test[v] = canonical(test[v], p[v]);  // compared from here on
+                symbol[v] = choose(twos[v] == round, test[v], symbol[v]);
+                before_symbol[v] = twos[v] > round;
+                step[v] = before_symbol[v] & ~(test[v] == one[v]);
+                root[v] = choose(step[v], product(root[v], c[v], p[v], inverse[v]), root[v]);
+            }
+            if (k == 1) break;  // t and c are no longer needed
+            for (int v = 0; v < vectors_a_block; ++v) {
+                const lanes c_squared = product(c[v], c[v], p[v], inverse[v]);
+                t[v] = choose(step[v], product(t[v], c_squared, p[v], inverse[v]), t[v]);
+                c[v] = choose(before_symbol[v], c_squared, generator[v]);
+            }
+        }
+        for (int v = 0; v < vectors_a_block; ++v) split[v] = symbol[v] == one[v];
+    }
+    static_assert(kind_inert == 0 && kind_ramified == 1 && kind_split == 2, "kinds as bits");
+    block_lanes out;
+    lanes any_ramified{};
+    for (int v = 0; v < vectors_a_block; ++v) {
+        // x = 0 gives the symbol 0, never 1.
+        const lanes ramified = x[v] == lanes{};
+        any_ramified |= ramified;
+        const lanes kind = (ramified & all_lanes(kind_ramified)) | (split[v] & ~ramified & all_lanes(kind_split));
+        const lanes plain_root = canonical(out_of_montgomery_form(root[v], p[v], inverse[v]), p[v]);
+        std::memcpy(out.kind + v * vector_lanes, &kind, sizeof kind);
+        std::memcpy(out.root + v * vector_lanes, &plain_root, sizeof plain_root);
+    }
+    for (int l = 0; l < lanes_per_block; ++l) {
+        symbols.kind[block.index[l]] = static_cast<std::uint8_t>(out.kind[l]);
+        symbols.root[block.index[l]] = out.root[l];
+    }
+    bool ramified_lane = false;
+    for (int l = 0; l < vector_lanes; ++l) ramified_lane |= any_ramified[l] != 0;
+    if (ramified_lane) {
+        for (int l = 0; l < lanes_per_block; ++l) {
+            if (out.kind[l] == kind_ramified) note_ramified(symbols, block.index[l]);
+        }
+    }
+}
+
+void pass(std::uint32_t D, int block_count, prime_symbols& symbols) {
+    const prime_lane_table& table = prime_lanes();
+    symbols.ramified_count = 0;
+    for (int b = 0; b < block_count; b += blocks_together) {
+        lanes x[vectors_together], y[vectors_together];
+        power_phase(&table.blocks[b], D, x, y);
+        for (int v = 0; v < blocks_together; ++v) {
+            finish_block(table.blocks[b + v], x + v * vectors_a_block, y + v * vectors_a_block, symbols);
+        }
+    }
+}
+}  // namespace in_vectors
+#endif
 }  // namespace
 
 void prime_pass_portable(std::uint32_t D, int block_count, prime_symbols& symbols) {
     if constexpr (portable_pass_has_vectors) {
-        pass_in_lanes<std::int16_t>(D, block_count, symbols);
+        prime_pass_in_16_bit_lanes(D, block_count, symbols);
     } else {
         pass_in_lanes<std::int32_t>(D, block_count, symbols);
     }
 }
 
 void prime_pass_in_16_bit_lanes(std::uint32_t D, int block_count, prime_symbols& symbols) {
+#if CLASSNO_VECTOR_PRIME_PASS
+    in_vectors::pass(D, block_count, symbols);
+#else
     pass_in_lanes<std::int16_t>(D, block_count, symbols);
+#endif
 }
 
 void prime_pass_in_words(std::uint32_t D, int block_count, prime_symbols& symbols) {
