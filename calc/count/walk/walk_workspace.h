@@ -123,10 +123,3 @@ struct walk_workspace {
     const small_prime_table* primes;
     const small_modulus_table* moduli;
 };
-
-// The factor of root_count(a) for a's power p^k, p = the prime of `index`:
-// the kind itself for a split or inert prime.
-inline std::uint32_t local_factor(const walk_workspace& space, std::uint32_t index, int k) {
-    const std::uint8_t kind = space.symbols.kind[index];
-    return kind != kind_ramified ? kind : space.ramified_factor[space.ramified_place[index]][k];
-}
