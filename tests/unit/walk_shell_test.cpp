@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <set>
 #include <utility>
@@ -100,6 +101,20 @@ std::vector<std::uint32_t> a_with_roots(std::uint32_t D, std::uint32_t a_limit, 
         if (has_roots(D, a)) chosen.push_back(a);
     }
     return chosen;
+}
+// The places [first, end) in space.split_primes of the split primes p of the
+// leaves a = m * p of the set-up's D: p above m's largest prime, with
+// inner_limit < m * p <= a_limit; none when that range of p is empty.
+struct leaf_places {
+    std::uint32_t first, end;
+};
+std::uint32_t split_index_above(std::uint32_t y) { return space.split_among_first[small_primes().primes_up_to[y]]; }
+std::optional<leaf_places> leaf_places_of(std::uint32_t m, const factorization& factors) {
+    const std::uint32_t largest_prime = factors.count > 0 ? factors.parts[factors.count - 1].prime : 1;
+    const std::uint32_t low = std::max(largest_prime, space.inner_limit / m);
+    const std::uint32_t high = space.a_limit / m;
+    if (low >= high) return std::nullopt;
+    return leaf_places{split_index_above(low), split_index_above(high)};
 }
 }  // namespace
 
@@ -283,16 +298,11 @@ TEST(walk_shell, leaves_count_the_forms_of_a_search) {
         for (std::uint32_t m = 1; m <= largest_small_modulus && m * m < space.a_limit; ++m) {
             if (roots_by_search(D, 4 * std::uint64_t{m}).empty()) continue;
             const factorization factors = factorization_of(m);
-            const std::uint32_t largest_prime = factors.count > 0 ? factors.parts[factors.count - 1].prime : 1;
-            // Split primes p > largest_prime with inner_limit < m * p <= a_limit.
-            const std::uint32_t low = std::max(largest_prime, space.inner_limit / m);
+            const std::optional<leaf_places> places = leaf_places_of(m, factors);
+            if (!places) continue;
             const std::uint32_t high = space.a_limit / m;
-            if (low >= high) continue;
-            auto split_index_above = [&](std::uint32_t y) -> std::uint32_t {
-                return space.split_among_first[table.primes_up_to[y]];
-            };
-            const std::uint32_t first = split_index_above(low);
-            const std::uint32_t end = std::min(split_index_above(high), first + 2 * leaves_a_range);
+            const std::uint32_t first = places->first;
+            const std::uint32_t end = std::min(places->end, first + 2 * leaves_a_range);
             const std::uint32_t up_to_163 = std::min(
                 {end, first + leaves_a_range, std::max(first, split_index_above(std::min(high, 163u)))});
             const std::uint32_t above_m = std::min(end, std::max(first, split_index_above(std::min(high, m))));
@@ -393,12 +403,10 @@ TEST(walk_shell, leaves_in_every_run_and_place_count_the_forms_of_a_search) {
         for (std::uint32_t m = 1; m <= largest_small_modulus && m * m < space.a_limit; ++m) {
             if (roots_by_search(D, 4 * std::uint64_t{m}).empty()) continue;
             const factorization factors = factorization_of(m);
-            const std::uint32_t largest_prime = factors.count > 0 ? factors.parts[factors.count - 1].prime : 1;
-            const std::uint32_t low = std::max(largest_prime, space.inner_limit / m);
-            const std::uint32_t high = space.a_limit / m;
-            if (low >= high) continue;
-            const std::uint32_t first = space.split_among_first[table.primes_up_to[low]];
-            const std::uint32_t end = std::min<std::uint32_t>(space.split_among_first[table.primes_up_to[high]], first + 17);
+            const std::optional<leaf_places> places = leaf_places_of(m, factors);
+            if (!places) continue;
+            const std::uint32_t first = places->first;
+            const std::uint32_t end = std::min<std::uint32_t>(places->end, first + 17);
             std::vector<std::int64_t> searched;
             for (std::uint32_t s = first; s < end; ++s) {
                 searched.push_back(reduced_forms_by_search(D, m * table.primes[space.split_primes[s]]));
