@@ -95,7 +95,7 @@ void add_leaves(walk_workspace& space, std::uint32_t m, std::uint32_t root_count
 // > inner. m's factorization is the first `depth` parts of `factors`; the
 // parts past them are this walk's, and factors.count is set for each call
 // that reads them.
-void add_multiples(walk_workspace& space, std::uint32_t m, std::uint32_t root_count, int j, std::uint32_t outer,
+[[gnu::noinline]] void add_multiples(walk_workspace& space, std::uint32_t m, std::uint32_t root_count, int j, std::uint32_t outer,
                    std::uint32_t inner, factorization& factors, int depth) {
     prime_power_part& part = factors.parts[depth];
     // The a with 4a^2 < D summed here and added once: the total lives in
