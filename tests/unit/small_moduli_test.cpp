@@ -7,11 +7,12 @@
 
 #include "calc/count/arithmetic/small_moduli.h"
 
-TEST(small_moduli, every_remainder_below_2_16_by_every_divisor_up_to_326) {
+// The joins reduce sums up to (2 * 163)^2 + 2 * 163 < 2^17 (shell_forms.cpp).
+TEST(small_moduli, every_remainder_below_2_17_by_every_divisor_up_to_326) {
     const small_modulus_table& table = small_moduli();
     for (std::uint32_t d = 1; d <= 2 * largest_small_modulus; ++d) {
         ASSERT_EQ(table.moduli[d].d, d);
-        for (std::uint32_t n = 0; n < (1u << 16); ++n) {
+        for (std::uint32_t n = 0; n < (1u << 17); ++n) {
             ASSERT_EQ(table.moduli[d].reduce(n), n % d) << n << " mod " << d;
         }
     }

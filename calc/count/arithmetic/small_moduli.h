@@ -13,10 +13,10 @@ static_assert(largest_small_modulus * largest_small_modulus <= largest_first_coe
                   (largest_small_modulus + 1) * (largest_small_modulus + 1) > largest_first_coefficient,
               "m < p and m * p <= 26,754 give m <= 163");
 
-// n mod d for n < 2^16 and d <= 2 * 163 without a division: with
+// n mod d for n < 2^17 and d <= 2 * 163 without a division: with
 // c = ceil(2^32 / d), the low 32 bits of c * n times d, over 2^32 (Lemire,
 // Kaser and Kurz, "Faster remainder by direct computation", 2019: exact
-// while 16 + log2(d) <= 32; tests/unit/small_moduli_test.cpp tries every
+// while 17 + log2(d) <= 32; tests/unit/small_moduli_test.cpp tries every
 // n and d).
 struct small_modulus {
     std::uint64_t c;

@@ -124,36 +124,35 @@ int list_ramified_roots(const walk_workspace& space, const prime_power_part& par
 // is x (-x1, -x2), and the pairs are every x once.
 
 // For q <= 163: x = x1 + modulus * ((x2 - x1) / modulus mod q), every value
-// below 2a < 2^16, and so is every product of two residues mod q, so the
-// table's remainders are exact.
+// below 2a < 2^16. With w = 1 / modulus mod q and w' = q - w, (x2 - x1) * w =
+// x2 * w + x1 * w' (mod q): x2 * w mod q is one remainder for each x2, and
+// then each x1 needs one, of x1 * w' + (x2 * w mod q) < modulus * q + q <=
+// 2^16 + 163, within the table's exact range.
 template <bool paired>
 std::uint32_t join_small_part(const small_modulus_table& table, const std::uint32_t* part_roots, int part_count,
                               std::uint32_t q, std::uint32_t modulus, const std::uint32_t* from, std::uint32_t count,
                               std::uint32_t* to) {
     const small_modulus& mod_q = table.moduli[q];
     const std::uint32_t inverse = inverses_mod(table, q)[mod_q.reduce(modulus)];
+    const std::uint32_t negated_inverse = q - inverse;
     const std::uint32_t joined_modulus = modulus * q;
     if (paired) {
         // A split prime's one root: one x and its negative for each x1.
-        const std::uint32_t x2 = part_roots[0];
+        const std::uint32_t x2_term = mod_q.reduce(part_roots[0] * inverse);
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t x1 = from[i];
-            std::uint32_t difference = x2 + q - mod_q.reduce(x1);
-            difference -= difference >= q ? q : 0;
-            const std::uint32_t x = x1 + modulus * mod_q.reduce(difference * inverse);
+            const std::uint32_t x = x1 + modulus * mod_q.reduce(x1 * negated_inverse + x2_term);
             to[2 * i] = x;
             to[2 * i + 1] = joined_modulus - x;
         }
         return 2 * count;
     }
+    std::uint32_t x2_terms[most_roots_mod_prime_power_of_4a];
+    for (int j = 0; j < part_count; ++j) x2_terms[j] = mod_q.reduce(part_roots[j] * inverse);
     std::uint32_t* out = to;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint32_t x1 = from[i], x1_mod_q = mod_q.reduce(x1);
-        for (int j = 0; j < part_count; ++j) {
-            std::uint32_t difference = part_roots[j] + q - x1_mod_q;
-            difference -= difference >= q ? q : 0;
-            *out++ = x1 + modulus * mod_q.reduce(difference * inverse);
-        }
+        const std::uint32_t x1 = from[i], x1_term = x1 * negated_inverse;
+        for (int j = 0; j < part_count; ++j) *out++ = x1 + modulus * mod_q.reduce(x1_term + x2_terms[j]);
     }
     return static_cast<std::uint32_t>(out - to);
 }
@@ -161,9 +160,10 @@ std::uint32_t join_small_part(const small_modulus_table& table, const std::uint3
 // For q > 163 the join goes the other way round: the rest of a is below
 // 164 (a <= 26,754), so modulus = 2m <= 326, and x = x2 + q * t with t =
 // (x1 - x2) / q mod 2m, by the table's remainders mod m and 2m, no
-// division. 1 / q mod 2m is v or v + m, v = 1 / q mod m: the one whose
-// product with q is 1 mod 2m. So (x1 - x2) / q = d * v + (d mod 2) * (0 or
-// m) mod 2m, for d = x1 - x2 mod 2m, a sum below 326 * 163 + 163 < 2^16.
+// division. w = 1 / q mod 2m is v or v + m, v = 1 / q mod m: the one whose
+// product with q is 1 mod 2m. So t = x1 * w + (2m - x2 mod 2m) * w mod 2m,
+// the second term one remainder for each x2, and the sum below
+// (2m)^2 + 2m <= 106,602 < 2^17, within the table's exact range.
 template <bool paired>
 std::uint32_t join_large_part(const small_modulus_table& table, const std::uint32_t* part_roots, int part_count,
                               std::uint32_t q, std::uint32_t modulus, const std::uint32_t* from, std::uint32_t count,
@@ -172,50 +172,53 @@ std::uint32_t join_large_part(const small_modulus_table& table, const std::uint3
     CLASSNO_ASSERT(m >= 1 && m <= largest_small_modulus && modulus % 2 == 0);
     const small_modulus& mod_2m = table.moduli[modulus];
     const std::uint32_t v = inverses_mod(table, m)[table.moduli[m].reduce(q)];
-    const std::uint32_t raise = mod_2m.reduce(mod_2m.reduce(q) * v) == 1 ? 0 : m;
+    const std::uint32_t w = mod_2m.reduce(mod_2m.reduce(q) * v) == 1 ? v : v + m;
     const std::uint32_t joined_modulus = modulus * q;
     if (paired) {
-        const std::uint32_t x2 = part_roots[0], x2_class = mod_2m.reduce(x2);
+        const std::uint32_t x2 = part_roots[0], x2_term = mod_2m.reduce((modulus - mod_2m.reduce(x2)) * w);
         for (std::uint32_t i = 0; i < count; ++i) {
-            std::uint32_t difference = from[i] + modulus - x2_class;
-            difference -= difference >= modulus ? modulus : 0;
-            const std::uint32_t x = x2 + q * mod_2m.reduce(difference * v + (difference & 1) * raise);
+            const std::uint32_t x = x2 + q * mod_2m.reduce(from[i] * w + x2_term);
             to[2 * i] = x;
             to[2 * i + 1] = joined_modulus - x;
         }
         return 2 * count;
     }
-    std::uint32_t part_classes[most_roots_mod_prime_power_of_4a];
-    for (int j = 0; j < part_count; ++j) part_classes[j] = mod_2m.reduce(part_roots[j]);
+    std::uint32_t x2_terms[most_roots_mod_prime_power_of_4a];
+    for (int j = 0; j < part_count; ++j) x2_terms[j] = mod_2m.reduce((modulus - mod_2m.reduce(part_roots[j])) * w);
     std::uint32_t* out = to;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint32_t x1 = from[i];
-        for (int j = 0; j < part_count; ++j) {
-            std::uint32_t difference = x1 + modulus - part_classes[j];
-            difference -= difference >= modulus ? modulus : 0;
-            *out++ = part_roots[j] + q * mod_2m.reduce(difference * v + (difference & 1) * raise);
-        }
+        const std::uint32_t x1_term = from[i] * w;
+        for (int j = 0; j < part_count; ++j) *out++ = part_roots[j] + q * mod_2m.reduce(x1_term + x2_terms[j]);
     }
     return static_cast<std::uint32_t>(out - to);
 }
 
-// Joins the roots mod q of the odd prime power `part` to the `count` roots
-// mod `modulus` in `from`, into `to` (which may be `from` when count is 1).
-std::uint32_t join_part(const walk_workspace& space, shell_memos& memos, const prime_power_part& part,
-                        std::uint32_t modulus, const std::uint32_t* from, std::uint32_t count, std::uint32_t* to) {
+// Joins the roots mod q of the ramified prime power `part` as join_part
+// does. Apart, and never inlined: its lists would otherwise give every join
+// of a split prime, nearly all of them, a frame of two KiB to set up.
+[[gnu::noinline]] std::uint32_t join_ramified_part(const walk_workspace& space, const prime_power_part& part,
+                                                   std::uint32_t modulus, const std::uint32_t* from,
+                                                   std::uint32_t count, std::uint32_t* to) {
     const std::uint32_t q = part.power;
     const small_modulus_table& table = *space.moduli;
-    if (space.symbols.kind[part.index] == kind_split) {
-        const std::uint32_t root = split_root(space, memos, part);
-        return q <= largest_small_modulus ? join_small_part<true>(table, &root, 1, q, modulus, from, count, to)
-                                          : join_large_part<true>(table, &root, 1, q, modulus, from, count, to);
-    }
     std::uint32_t part_roots[most_roots_mod_prime_power_of_4a];
     const int part_count = list_ramified_roots(space, part, part_roots);
     if (q <= largest_small_modulus) {
         return join_small_part<false>(table, part_roots, part_count, q, modulus, from, count, to);
     }
     return join_large_part<false>(table, part_roots, part_count, q, modulus, from, count, to);
+}
+
+// Joins the roots mod q of the odd prime power `part` to the `count` roots
+// mod `modulus` in `from`, into `to` (which may be `from` when count is 1).
+std::uint32_t join_part(const walk_workspace& space, shell_memos& memos, const prime_power_part& part,
+                        std::uint32_t modulus, const std::uint32_t* from, std::uint32_t count, std::uint32_t* to) {
+    if (space.symbols.kind[part.index] != kind_split) return join_ramified_part(space, part, modulus, from, count, to);
+    const std::uint32_t q = part.power;
+    const small_modulus_table& table = *space.moduli;
+    const std::uint32_t root = split_root(space, memos, part);
+    return q <= largest_small_modulus ? join_small_part<true>(table, &root, 1, q, modulus, from, count, to)
+                                      : join_large_part<true>(table, &root, 1, q, modulus, from, count, to);
 }
 
 // The roots mod 2q of an odd a's first prime power q: those mod q, each

@@ -95,12 +95,17 @@ void add_leaves(walk_workspace& space, std::uint32_t m, std::uint32_t root_count
 // > inner. m's factorization is the first `depth` parts of `factors`; the
 // parts past them are this walk's, and factors.count is set for each call
 // that reads them.
-void add_multiples(walk_workspace& space, std::uint32_t m, std::uint32_t root_count, int j, std::uint32_t outer,
+[[gnu::noinline]] void add_multiples(walk_workspace& space, std::uint32_t m, std::uint32_t root_count, int j, std::uint32_t outer,
                    std::uint32_t inner, factorization& factors, int depth) {
     prime_power_part& part = factors.parts[depth];
+    // The a with 4a^2 < D summed here and added once: the total lives in
+    // memory, which the calls below may change, and adding to it at every
+    // a would chain each sum through a store and a load.
+    std::int64_t inner_forms = 0;
     for (;; ++j) {
         const walk_prime& step = space.walk_primes[j];
         if (step.square > outer) {  // the end record included
+            space.forms += inner_forms;
             if (step.prime <= outer) add_leaves(space, m, root_count, j, outer, inner, factors, depth);
             return;
         }
@@ -119,7 +124,7 @@ void add_multiples(walk_workspace& space, std::uint32_t m, std::uint32_t root_co
             part.exponent = k;
             part.power = power;
             if (a_inner > 0) {
-                space.forms += count;  // 4a^2 < D
+                inner_forms += count;  // 4a^2 < D
             } else {
                 factors.count = depth + 1;
                 space.forms += shell_forms(space, space.memos, a, factors);

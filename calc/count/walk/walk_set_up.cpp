@@ -121,6 +121,7 @@ void list_split_primes(walk_workspace& space, std::uint32_t prime_count) {
     // other. Every write stays below prime_count + 1, and split_count + 8
     // <= i + 8 <= prime_count.
     CLASSNO_ASSERT(kind[0] == kind_ramified);
+    index_lanes count_lanes = {0, 0, 0, 0, 0, 0, 0, 0}, index_lanes_of_i = count_lanes;
     for (; i + 8 <= prime_count; i += 8) {
         std::uint64_t kinds;
         std::memcpy(&kinds, kind + i, sizeof kinds);
@@ -136,10 +137,14 @@ void list_split_primes(walk_workspace& space, std::uint32_t prime_count) {
         index_lanes running, places;
         std::memcpy(&running, split_bytes.running[mask], sizeof running);
         std::memcpy(&places, split_bytes.places[mask], sizeof places);
-        const index_lanes counts = running + static_cast<std::uint16_t>(split_count);
-        const index_lanes indices = places + static_cast<std::uint16_t>(i);
+        const index_lanes counts = running + count_lanes;
+        const index_lanes indices = places + index_lanes_of_i;
         std::memcpy(split_among_first + i + 1, &counts, sizeof counts);
         std::memcpy(split_primes + split_count, &indices, sizeof indices);
+        // The lanes for the next eight carried in vectors, not spread from
+        // the scalars each time: the count so far is counts' last lane.
+        count_lanes = __builtin_shufflevector(counts, counts, 7, 7, 7, 7, 7, 7, 7, 7);
+        index_lanes_of_i += 8;
         split_count += split_bytes.running[mask][7];
     }
     for (; i < prime_count; ++i) {
