@@ -73,11 +73,18 @@ inline void write_pending_block(pending_lanes& pending, prime_symbols& symbols) 
 // left to right two bits at a time, two squarings and one product by 1, x,
 // x^2 or x^3 for each pair of bits. Each exponent is shifted up so that its
 // current pair sits in the top two bits, whose sign masks pick the factor.
+// The factor is picked with ands and xors of values xored together before
+// the loop, not with byte blends: on this processor's family the blends
+// share the one vector multiplier's pipe, and this loop is bound by it.
 CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_high,
                               __m256i D_low, __m256i x[blocks_together], __m256i y[blocks_together],
                               pending_lanes& pending, prime_symbols& symbols) {
     __m256i p[blocks_together], inverse[blocks_together], exponent[blocks_together], one[blocks_together];
-    __m256i base_squared[blocks_together], base_cubed[blocks_together];
+    // one ^ x; one ^ x^2; and (one ^ x) ^ (x^2 ^ x^3): with the pair's low
+    // bit's mask low, one ^ (low & one_x) is 1 or x, and picking between
+    // that and x^2 or x^3 by the high bit's mask high takes the xor of the
+    // two, (one ^ x^2) ^ (low & (one_x ^ squared_cubed)).
+    __m256i one_x[blocks_together], one_squared[blocks_together], one_x_squared_cubed[blocks_together];
     int exponent_bits = 0;
     for (int v = 0; v < blocks_together; ++v) {
         const prime_lane_block& block = *blocks[v];
@@ -99,8 +106,11 @@ CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_h
         d = _mm256_min_epu16(d, _mm256_sub_epi16(d, p[v]));
         x[v] = _mm256_sub_epi16(p[v], d);
         x[v] = _mm256_min_epu16(x[v], _mm256_sub_epi16(x[v], p[v]));  // p - 0 becomes 0
-        base_squared[v] = montgomery_product(x[v], x[v], p[v], inverse[v]);
-        base_cubed[v] = montgomery_product(base_squared[v], x[v], p[v], inverse[v]);
+        const __m256i base_squared = montgomery_product(x[v], x[v], p[v], inverse[v]);
+        const __m256i base_cubed = montgomery_product(base_squared, x[v], p[v], inverse[v]);
+        one_x[v] = _mm256_xor_si256(one[v], x[v]);
+        one_squared[v] = _mm256_xor_si256(one[v], base_squared);
+        one_x_squared_cubed[v] = _mm256_xor_si256(one_x[v], _mm256_xor_si256(base_squared, base_cubed));
         y[v] = one[v];
     }
     // The first pair's factor is y itself; each later pair squares y twice.
@@ -109,9 +119,9 @@ CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_h
             const __m256i high_bit = _mm256_srai_epi16(exponent[v], 15);
             const __m256i low_bit = _mm256_srai_epi16(_mm256_slli_epi16(exponent[v], 1), 15);
             exponent[v] = _mm256_slli_epi16(exponent[v], 2);
-            const __m256i factor = _mm256_blendv_epi8(_mm256_blendv_epi8(one[v], x[v], low_bit),
-                                                      _mm256_blendv_epi8(base_squared[v], base_cubed[v], low_bit),
-                                                      high_bit);
+            const __m256i one_or_x = _mm256_xor_si256(one[v], _mm256_and_si256(low_bit, one_x[v]));
+            const __m256i other = _mm256_xor_si256(one_squared[v], _mm256_and_si256(low_bit, one_x_squared_cubed[v]));
+            const __m256i factor = _mm256_xor_si256(one_or_x, _mm256_and_si256(high_bit, other));
             if (pair == 0) {
                 y[v] = factor;
             } else {
