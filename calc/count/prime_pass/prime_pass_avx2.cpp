@@ -9,16 +9,19 @@
 namespace {
 #define CLASSNO_AVX2 __attribute__((target("avx2")))
 
-// a * b / 2^16 mod p, lane by lane, for a < 2^16 and a table constant
-// b < p < 2^15, b_over_p = b * p^-1 mod 2^16, in [0, p): for reducing D,
-// whose 16-bit halves exceed the signed range. The correction takes the
-// smaller of u and u + p as 16-bit values: when u wrapped below 0, u + p is
-// the one in [0, p).
-CLASSNO_AVX2 inline __m256i unsigned_montgomery_product(__m256i a, __m256i b, __m256i b_over_p, __m256i p) {
-    const __m256i high = _mm256_mulhi_epu16(a, b);
-    const __m256i m = _mm256_mullo_epi16(a, b_over_p);
-    const __m256i value = _mm256_sub_epi16(high, _mm256_mulhi_epu16(m, p));
-    return _mm256_min_epu16(value, _mm256_add_epi16(value, p));
+// D / 2^16 mod p, lane by lane, in (-p, 2^15) for D < 2^31: the Montgomery
+// reduction of D itself. D - m * p with m = D * p^-1 mod 2^16 is a multiple
+// of 2^16 whose high half is D's high half less that of m * p, so D's high
+// half needs no product.
+CLASSNO_AVX2 inline __m256i reduced_D(__m256i D_high, __m256i D_low, __m256i p, __m256i inverse) {
+    return _mm256_sub_epi16(D_high, _mm256_mulhi_epu16(_mm256_mullo_epi16(D_low, inverse), p));
+}
+
+// a * b / 2^16 mod p in (-p, p) for |a| < 2^15 and a table constant b in
+// [0, p), b_over_p = b * p^-1 mod 2^16: the low half of a * b * p^-1 in one
+// product.
+CLASSNO_AVX2 inline __m256i product_by_constant(__m256i a, __m256i b, __m256i b_over_p, __m256i p) {
+    return _mm256_sub_epi16(_mm256_mulhi_epi16(a, b), _mm256_mulhi_epi16(_mm256_mullo_epi16(a, b_over_p), p));
 }
 
 // The products of the pass itself take and give signed residues in
@@ -100,12 +103,10 @@ CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_h
         exponent[v] =
             _mm256_sll_epi16(load(block.most_twos == 1 ? block.root_exponent : block.exponent), exponent_shift);
         one[v] = load(block.one);
-        __m256i d = _mm256_add_epi16(
-            unsigned_montgomery_product(D_high, load(block.r_cubed), load(block.r_cubed_over_p), p[v]),
-            unsigned_montgomery_product(D_low, load(block.r_squared), load(block.r_squared_over_p), p[v]));
-        d = _mm256_min_epu16(d, _mm256_sub_epi16(d, p[v]));
-        x[v] = _mm256_sub_epi16(p[v], d);
-        x[v] = _mm256_min_epu16(x[v], _mm256_sub_epi16(x[v], p[v]));  // p - 0 becomes 0
+        // (D / 2^16) * 2^48 / 2^16 = D * 2^16 mod p: D in Montgomery form.
+        const __m256i d = product_by_constant(reduced_D(D_high, D_low, p[v], inverse[v]), load(block.r_cubed),
+                                              load(block.r_cubed_over_p), p[v]);
+        x[v] = canonical(_mm256_sub_epi16(_mm256_setzero_si256(), d), p[v]);
         const __m256i base_squared = montgomery_product(x[v], x[v], p[v], inverse[v]);
         const __m256i base_cubed = montgomery_product(base_squared, x[v], p[v], inverse[v]);
         one_x[v] = _mm256_xor_si256(one[v], x[v]);
