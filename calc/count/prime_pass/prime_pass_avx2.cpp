@@ -83,10 +83,9 @@ CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_h
                               __m256i D_low, __m256i x[blocks_together], __m256i y[blocks_together],
                               pending_lanes& pending, prime_symbols& symbols) {
     __m256i p[blocks_together], inverse[blocks_together], exponent[blocks_together], one[blocks_together];
-    // one ^ x; one ^ x^2; and (one ^ x) ^ (x^2 ^ x^3): with the pair's low
-    // bit's mask low, one ^ (low & one_x) is 1 or x, and picking between
-    // that and x^2 or x^3 by the high bit's mask high takes the xor of the
-    // two, (one ^ x^2) ^ (low & (one_x ^ squared_cubed)).
+    // The factor without blends, from the pair's bit masks low and high:
+    // one ^ (low & one_x) is 1 or x; one_squared ^ (low & one_x_squared_cubed)
+    // is its xor with x^2 or x^3, which high then adds in or leaves out.
     __m256i one_x[blocks_together], one_squared[blocks_together], one_x_squared_cubed[blocks_together];
     int exponent_bits = 0;
     for (int v = 0; v < blocks_together; ++v) {
