@@ -9,16 +9,19 @@
 namespace {
 #define CLASSNO_AVX2 __attribute__((target("avx2")))
 
-// a * b / 2^16 mod p, lane by lane, for a < 2^16 and a table constant
-// b < p < 2^15, b_over_p = b * p^-1 mod 2^16, in [0, p): for reducing D,
-// whose 16-bit halves exceed the signed range. The correction takes the
-// smaller of u and u + p as 16-bit values: when u wrapped below 0, u + p is
-// the one in [0, p).
-CLASSNO_AVX2 inline __m256i unsigned_montgomery_product(__m256i a, __m256i b, __m256i b_over_p, __m256i p) {
-    const __m256i high = _mm256_mulhi_epu16(a, b);
-    const __m256i m = _mm256_mullo_epi16(a, b_over_p);
-    const __m256i value = _mm256_sub_epi16(high, _mm256_mulhi_epu16(m, p));
-    return _mm256_min_epu16(value, _mm256_add_epi16(value, p));
+// D / 2^16 mod p, lane by lane, in (-p, 2^15) for D < 2^31: the Montgomery
+// reduction of D itself. D - m * p with m = D * p^-1 mod 2^16 is a multiple
+// of 2^16 whose high half is D's high half less that of m * p, so D's high
+// half needs no product.
+CLASSNO_AVX2 inline __m256i reduced_D(__m256i D_high, __m256i D_low, __m256i p, __m256i inverse) {
+    return _mm256_sub_epi16(D_high, _mm256_mulhi_epu16(_mm256_mullo_epi16(D_low, inverse), p));
+}
+
+// a * b / 2^16 mod p in (-p, p) for |a| < 2^15 and a table constant b in
+// [0, p), b_over_p = b * p^-1 mod 2^16: the low half of a * b * p^-1 in one
+// product.
+CLASSNO_AVX2 inline __m256i product_by_constant(__m256i a, __m256i b, __m256i b_over_p, __m256i p) {
+    return _mm256_sub_epi16(_mm256_mulhi_epi16(a, b), _mm256_mulhi_epi16(_mm256_mullo_epi16(a, b_over_p), p));
 }
 
 // The products of the pass itself take and give signed residues in
@@ -73,11 +76,17 @@ inline void write_pending_block(pending_lanes& pending, prime_symbols& symbols) 
 // left to right two bits at a time, two squarings and one product by 1, x,
 // x^2 or x^3 for each pair of bits. Each exponent is shifted up so that its
 // current pair sits in the top two bits, whose sign masks pick the factor.
+// The factor is picked with ands and xors of values xored together before
+// the loop, not with byte blends: on this processor's family the blends
+// share the one vector multiplier's pipe, and this loop is bound by it.
 CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_high,
                               __m256i D_low, __m256i x[blocks_together], __m256i y[blocks_together],
                               pending_lanes& pending, prime_symbols& symbols) {
     __m256i p[blocks_together], inverse[blocks_together], exponent[blocks_together], one[blocks_together];
-    __m256i base_squared[blocks_together], base_cubed[blocks_together];
+    // The factor without blends, from the pair's bit masks low and high:
+    // one ^ (low & one_x) is 1 or x; one_squared ^ (low & one_x_squared_cubed)
+    // is its xor with x^2 or x^3, which high then adds in or leaves out.
+    __m256i one_x[blocks_together], one_squared[blocks_together], one_x_squared_cubed[blocks_together];
     int exponent_bits = 0;
     for (int v = 0; v < blocks_together; ++v) {
         const prime_lane_block& block = *blocks[v];
@@ -93,14 +102,15 @@ CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_h
         exponent[v] =
             _mm256_sll_epi16(load(block.most_twos == 1 ? block.root_exponent : block.exponent), exponent_shift);
         one[v] = load(block.one);
-        __m256i d = _mm256_add_epi16(
-            unsigned_montgomery_product(D_high, load(block.r_cubed), load(block.r_cubed_over_p), p[v]),
-            unsigned_montgomery_product(D_low, load(block.r_squared), load(block.r_squared_over_p), p[v]));
-        d = _mm256_min_epu16(d, _mm256_sub_epi16(d, p[v]));
-        x[v] = _mm256_sub_epi16(p[v], d);
-        x[v] = _mm256_min_epu16(x[v], _mm256_sub_epi16(x[v], p[v]));  // p - 0 becomes 0
-        base_squared[v] = montgomery_product(x[v], x[v], p[v], inverse[v]);
-        base_cubed[v] = montgomery_product(base_squared[v], x[v], p[v], inverse[v]);
+        // (D / 2^16) * 2^48 / 2^16 = D * 2^16 mod p: D in Montgomery form.
+        const __m256i d = product_by_constant(reduced_D(D_high, D_low, p[v], inverse[v]), load(block.r_cubed),
+                                              load(block.r_cubed_over_p), p[v]);
+        x[v] = canonical(_mm256_sub_epi16(_mm256_setzero_si256(), d), p[v]);
+        const __m256i base_squared = montgomery_product(x[v], x[v], p[v], inverse[v]);
+        const __m256i base_cubed = montgomery_product(base_squared, x[v], p[v], inverse[v]);
+        one_x[v] = _mm256_xor_si256(one[v], x[v]);
+        one_squared[v] = _mm256_xor_si256(one[v], base_squared);
+        one_x_squared_cubed[v] = _mm256_xor_si256(one_x[v], _mm256_xor_si256(base_squared, base_cubed));
         y[v] = one[v];
     }
     // The first pair's factor is y itself; each later pair squares y twice.
@@ -109,9 +119,9 @@ CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_h
             const __m256i high_bit = _mm256_srai_epi16(exponent[v], 15);
             const __m256i low_bit = _mm256_srai_epi16(_mm256_slli_epi16(exponent[v], 1), 15);
             exponent[v] = _mm256_slli_epi16(exponent[v], 2);
-            const __m256i factor = _mm256_blendv_epi8(_mm256_blendv_epi8(one[v], x[v], low_bit),
-                                                      _mm256_blendv_epi8(base_squared[v], base_cubed[v], low_bit),
-                                                      high_bit);
+            const __m256i one_or_x = _mm256_xor_si256(one[v], _mm256_and_si256(low_bit, one_x[v]));
+            const __m256i other = _mm256_xor_si256(one_squared[v], _mm256_and_si256(low_bit, one_x_squared_cubed[v]));
+            const __m256i factor = _mm256_xor_si256(one_or_x, _mm256_and_si256(high_bit, other));
             if (pair == 0) {
                 y[v] = factor;
             } else {
