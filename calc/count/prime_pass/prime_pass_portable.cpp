@@ -375,23 +375,8 @@ CLASSNO_LANES_INLINE lanes canonical(lanes value, lanes p) { return value + (p &
 // mask ? a : b, mask all ones or all zeros in each lane.
 CLASSNO_LANES_INLINE lanes choose(lanes mask, lanes a, lanes b) { return (a & mask) | (b & ~mask); }
 
-// a * b / 2^16 mod p in [0, p) for a < 2^16 and a table constant b < p,
-// b_over_p = b * p^-1 mod 2^16: both high halves lie in [0, p).
-CLASSNO_LANES_INLINE lanes unsigned_product(unsigned_lanes a, unsigned_lanes b, unsigned_lanes b_over_p, lanes p) {
-    const unsigned_lanes m = a * b_over_p;
-    return canonical(reinterpret_cast<lanes>(unsigned_high_half(a, b)) -
-                         reinterpret_cast<lanes>(unsigned_high_half(m, reinterpret_cast<unsigned_lanes>(p))),
-                     p);
-}
-
 CLASSNO_LANES_INLINE lanes load(const std::uint16_t* from) {
     lanes value;
-    std::memcpy(&value, from, sizeof value);
-    return value;
-}
-
-CLASSNO_LANES_INLINE unsigned_lanes load_unsigned(const std::uint16_t* from) {
-    unsigned_lanes value;
     std::memcpy(&value, from, sizeof value);
     return value;
 }
@@ -429,14 +414,17 @@ void power_phase(const prime_lane_block* blocks, u32 D, lanes x[], lanes y[]) {
         one[v] = load(of_vector(blocks, &prime_lane_block::one, v));
         exponent[v] = load(of_vector(blocks, root_by_power ? &prime_lane_block::root_exponent
                                                            : &prime_lane_block::exponent, v)) << shift;
-        // D * R mod p from D = D_high * 2^16 + D_low; then -D.
-        const lanes d = canonical(
-            unsigned_product(D_high, load_unsigned(of_vector(blocks, &prime_lane_block::r_cubed, v)),
-                             load_unsigned(of_vector(blocks, &prime_lane_block::r_cubed_over_p, v)), p[v]) -
-                p[v] +
-                unsigned_product(D_low, load_unsigned(of_vector(blocks, &prime_lane_block::r_squared, v)),
-                                 load_unsigned(of_vector(blocks, &prime_lane_block::r_squared_over_p, v)), p[v]),
-            p[v]);
+        // D / R mod p in (-p, 2^15) by one reduction of D itself (m * p
+        // agrees with D in its low 16 bits, D_high < 2^15), then D * R by
+        // the product with R^3, which takes a factor below 2^15 in size as
+        // it takes one below p; then -D.
+        const unsigned_lanes m = D_low * reinterpret_cast<unsigned_lanes>(inverse[v]);
+        const lanes D_over_R =
+            reinterpret_cast<lanes>(D_high) -
+            reinterpret_cast<lanes>(unsigned_high_half(m, reinterpret_cast<unsigned_lanes>(p[v])));
+        const lanes d =
+            high_half(D_over_R, load(of_vector(blocks, &prime_lane_block::r_cubed, v))) -
+            high_half(low_half(D_over_R, load(of_vector(blocks, &prime_lane_block::r_cubed_over_p, v))), p[v]);
         x[v] = canonical(-d, p[v]);
         x_squared[v] = product(x[v], x[v], p[v], inverse[v]);
         x_cubed[v] = product(x_squared[v], x[v], p[v], inverse[v]);
