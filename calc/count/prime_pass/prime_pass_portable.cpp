@@ -372,8 +372,9 @@ CLASSNO_LANES_INLINE lanes out_of_montgomery_form(lanes a, lanes p, lanes invers
 
 CLASSNO_LANES_INLINE lanes canonical(lanes value, lanes p) { return value + (p & (value >> 15)); }
 
-// mask ? a : b, mask all ones or all zeros in each lane.
-CLASSNO_LANES_INLINE lanes choose(lanes mask, lanes a, lanes b) { return (a & mask) | (b & ~mask); }
+// mask ? a : b, mask all ones or all zeros in each lane: b changed by the
+// masked difference, the form the power's picks share.
+CLASSNO_LANES_INLINE lanes choose(lanes mask, lanes a, lanes b) { return b ^ ((a ^ b) & mask); }
 
 CLASSNO_LANES_INLINE lanes load(const std::uint16_t* from) {
     lanes value;
@@ -405,7 +406,9 @@ void power_phase(const prime_lane_block* blocks, u32 D, lanes x[], lanes y[]) {
     const unsigned_lanes D_high = unsigned_lanes{} + static_cast<std::uint16_t>(D >> 16);
     const unsigned_lanes D_low = unsigned_lanes{} + static_cast<std::uint16_t>(D & 0xFFFFu);
     lanes p[vectors_together], inverse[vectors_together], exponent[vectors_together], one[vectors_together];
-    lanes x_squared[vectors_together], x_cubed[vectors_together];
+    // The factors kept as differences, so that one pick costs a mask and an
+    // exclusive or: x^2 or x^3 is x^2 ^ ((x^2 ^ x^3) & mask).
+    lanes x_squared[vectors_together], cubed_from_squared[vectors_together], x_from_one[vectors_together];
 #pragma GCC unroll 8
     for (int v = 0; v < vectors_together; ++v) {
         const bool root_by_power = blocks[v / vectors_a_block].most_twos == 1;
@@ -427,7 +430,8 @@ void power_phase(const prime_lane_block* blocks, u32 D, lanes x[], lanes y[]) {
             high_half(low_half(D_over_R, load(of_vector(blocks, &prime_lane_block::r_cubed_over_p, v))), p[v]);
         x[v] = canonical(-d, p[v]);
         x_squared[v] = product(x[v], x[v], p[v], inverse[v]);
-        x_cubed[v] = product(x_squared[v], x[v], p[v], inverse[v]);
+        cubed_from_squared[v] = product(x_squared[v], x[v], p[v], inverse[v]) ^ x_squared[v];
+        x_from_one[v] = x[v] ^ one[v];
         y[v] = one[v];
     }
     // The first pair's factor is y itself; each later pair squares y twice.
@@ -438,7 +442,8 @@ void power_phase(const prime_lane_block* blocks, u32 D, lanes x[], lanes y[]) {
             const lanes low_bit = (exponent[v] << 1) >> 15;
             exponent[v] = exponent[v] << 2;
             const lanes factor =
-                choose(high_bit, choose(low_bit, x_cubed[v], x_squared[v]), choose(low_bit, x[v], one[v]));
+                choose(high_bit, x_squared[v] ^ (cubed_from_squared[v] & low_bit),
+                       one[v] ^ (x_from_one[v] & low_bit));
             if (pair == 0) {
                 y[v] = factor;
             } else {
