@@ -535,9 +535,11 @@ void finish_block(const prime_lane_block& block, const lanes x[], const lanes y[
         symbols.kind[block.index[l]] = static_cast<std::uint8_t>(out.kind[l]);
         symbols.root[block.index[l]] = out.root[l];
     }
-    bool ramified_lane = false;
-    for (int l = 0; l < vector_lanes; ++l) ramified_lane |= any_ramified[l] != 0;
-    if (ramified_lane) {
+    // The test in two machine words, where lane by lane it would take a
+    // transfer from the vector each.
+    std::uint64_t ramified_words[2];
+    std::memcpy(ramified_words, &any_ramified, sizeof ramified_words);
+    if ((ramified_words[0] | ramified_words[1]) != 0) {
         for (int l = 0; l < lanes_per_block; ++l) {
             if (out.kind[l] == kind_ramified) note_ramified(symbols, block.index[l]);
         }
