@@ -541,7 +541,9 @@ void finish_block(const prime_lane_block& block, const lanes x[], const lanes y[
     std::memcpy(ramified_words, &any_ramified, sizeof ramified_words);
     if ((ramified_words[0] | ramified_words[1]) != 0) {
         for (int l = 0; l < lanes_per_block; ++l) {
-            if (out.kind[l] == kind_ramified) note_ramified(symbols, block.index[l]);
+            // Read back from the record: kept in registers until here, the
+            // kinds in lane order cost a store each.
+            if (symbols.kind[block.index[l]] == kind_ramified) note_ramified(symbols, block.index[l]);
         }
     }
 }
