@@ -532,8 +532,11 @@ void finish_block(const prime_lane_block& block, const lanes x[], const lanes y[
         std::memcpy(out.root + v * vector_lanes, &plain_root, sizeof plain_root);
     }
     for (int l = 0; l < lanes_per_block; ++l) {
-        symbols.kind[block.index[l]] = static_cast<std::uint8_t>(out.kind[l]);
-        symbols.root[block.index[l]] = out.root[l];
+        // The index read once: for all the compiler knows, the byte store
+        // could change the table.
+        const std::uint16_t index = block.index[l];
+        symbols.kind[index] = static_cast<std::uint8_t>(out.kind[l]);
+        symbols.root[index] = out.root[l];
     }
     // The test in two machine words, where lane by lane it would take a
     // transfer from the vector each.
