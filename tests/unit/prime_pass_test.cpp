@@ -82,6 +82,12 @@ std::vector<std::uint32_t> pass_values() {
     std::vector<std::uint32_t> values;
     for (std::uint32_t D = 1; D <= 300; ++D) values.push_back(D);
     for (std::int32_t D : awkward_values()) values.push_back(static_cast<std::uint32_t>(D));
+    // D's 16-bit halves at their ends: the lanes reduce D by its halves.
+    for (std::uint32_t high : {0u, 1u, 0x4000u, 0x7FFFu}) {
+        for (std::uint32_t low : {0u, 1u, 0x7FFFu, 0x8000u, 0xFFFEu, 0xFFFFu}) {
+            if ((high << 16 | low) != 0) values.push_back(high << 16 | low);
+        }
+    }
     std::mt19937 generator(20261220);
     std::uniform_int_distribution<std::uint32_t> pick(1, INT32_MAX);
     for (int i = 0; i < 300; ++i) values.push_back(pick(generator));

@@ -372,26 +372,12 @@ CLASSNO_LANES_INLINE lanes out_of_montgomery_form(lanes a, lanes p, lanes invers
 
 CLASSNO_LANES_INLINE lanes canonical(lanes value, lanes p) { return value + (p & (value >> 15)); }
 
-// mask ? a : b, mask all ones or all zeros in each lane.
-CLASSNO_LANES_INLINE lanes choose(lanes mask, lanes a, lanes b) { return (a & mask) | (b & ~mask); }
-
-// a * b / 2^16 mod p in [0, p) for a < 2^16 and a table constant b < p,
-// b_over_p = b * p^-1 mod 2^16: both high halves lie in [0, p).
-CLASSNO_LANES_INLINE lanes unsigned_product(unsigned_lanes a, unsigned_lanes b, unsigned_lanes b_over_p, lanes p) {
-    const unsigned_lanes m = a * b_over_p;
-    return canonical(reinterpret_cast<lanes>(unsigned_high_half(a, b)) -
-                         reinterpret_cast<lanes>(unsigned_high_half(m, reinterpret_cast<unsigned_lanes>(p))),
-                     p);
-}
+// mask ? a : b, mask all ones or all zeros in each lane: b changed by the
+// masked difference, the form the power's picks share.
+CLASSNO_LANES_INLINE lanes choose(lanes mask, lanes a, lanes b) { return b ^ ((a ^ b) & mask); }
 
 CLASSNO_LANES_INLINE lanes load(const std::uint16_t* from) {
     lanes value;
-    std::memcpy(&value, from, sizeof value);
-    return value;
-}
-
-CLASSNO_LANES_INLINE unsigned_lanes load_unsigned(const std::uint16_t* from) {
-    unsigned_lanes value;
     std::memcpy(&value, from, sizeof value);
     return value;
 }
@@ -420,7 +406,9 @@ void power_phase(const prime_lane_block* blocks, u32 D, lanes x[], lanes y[]) {
     const unsigned_lanes D_high = unsigned_lanes{} + static_cast<std::uint16_t>(D >> 16);
     const unsigned_lanes D_low = unsigned_lanes{} + static_cast<std::uint16_t>(D & 0xFFFFu);
     lanes p[vectors_together], inverse[vectors_together], exponent[vectors_together], one[vectors_together];
-    lanes x_squared[vectors_together], x_cubed[vectors_together];
+    // The factors kept as differences, so that one pick costs a mask and an
+    // exclusive or: x^2 or x^3 is x^2 ^ ((x^2 ^ x^3) & mask).
+    lanes x_squared[vectors_together], cubed_from_squared[vectors_together], x_from_one[vectors_together];
 #pragma GCC unroll 8
     for (int v = 0; v < vectors_together; ++v) {
         const bool root_by_power = blocks[v / vectors_a_block].most_twos == 1;
@@ -429,17 +417,21 @@ void power_phase(const prime_lane_block* blocks, u32 D, lanes x[], lanes y[]) {
         one[v] = load(of_vector(blocks, &prime_lane_block::one, v));
         exponent[v] = load(of_vector(blocks, root_by_power ? &prime_lane_block::root_exponent
                                                            : &prime_lane_block::exponent, v)) << shift;
-        // D * R mod p from D = D_high * 2^16 + D_low; then -D.
-        const lanes d = canonical(
-            unsigned_product(D_high, load_unsigned(of_vector(blocks, &prime_lane_block::r_cubed, v)),
-                             load_unsigned(of_vector(blocks, &prime_lane_block::r_cubed_over_p, v)), p[v]) -
-                p[v] +
-                unsigned_product(D_low, load_unsigned(of_vector(blocks, &prime_lane_block::r_squared, v)),
-                                 load_unsigned(of_vector(blocks, &prime_lane_block::r_squared_over_p, v)), p[v]),
-            p[v]);
+        // D / R mod p in (-p, 2^15) by one reduction of D itself (m * p
+        // agrees with D in its low 16 bits, D_high < 2^15), then D * R by
+        // the product with R^3, which takes a factor below 2^15 in size as
+        // it takes one below p; then -D.
+        const unsigned_lanes m = D_low * reinterpret_cast<unsigned_lanes>(inverse[v]);
+        const lanes D_over_R =
+            reinterpret_cast<lanes>(D_high) -
+            reinterpret_cast<lanes>(unsigned_high_half(m, reinterpret_cast<unsigned_lanes>(p[v])));
+        const lanes d =
+            high_half(D_over_R, load(of_vector(blocks, &prime_lane_block::r_cubed, v))) -
+            high_half(low_half(D_over_R, load(of_vector(blocks, &prime_lane_block::r_cubed_over_p, v))), p[v]);
         x[v] = canonical(-d, p[v]);
         x_squared[v] = product(x[v], x[v], p[v], inverse[v]);
-        x_cubed[v] = product(x_squared[v], x[v], p[v], inverse[v]);
+        cubed_from_squared[v] = product(x_squared[v], x[v], p[v], inverse[v]) ^ x_squared[v];
+        x_from_one[v] = x[v] ^ one[v];
         y[v] = one[v];
     }
     // The first pair's factor is y itself; each later pair squares y twice.
@@ -450,7 +442,8 @@ void power_phase(const prime_lane_block* blocks, u32 D, lanes x[], lanes y[]) {
             const lanes low_bit = (exponent[v] << 1) >> 15;
             exponent[v] = exponent[v] << 2;
             const lanes factor =
-                choose(high_bit, choose(low_bit, x_cubed[v], x_squared[v]), choose(low_bit, x[v], one[v]));
+                choose(high_bit, x_squared[v] ^ (cubed_from_squared[v] & low_bit),
+                       one[v] ^ (x_from_one[v] & low_bit));
             if (pair == 0) {
                 y[v] = factor;
             } else {
@@ -539,14 +532,21 @@ void finish_block(const prime_lane_block& block, const lanes x[], const lanes y[
         std::memcpy(out.root + v * vector_lanes, &plain_root, sizeof plain_root);
     }
     for (int l = 0; l < lanes_per_block; ++l) {
-        symbols.kind[block.index[l]] = static_cast<std::uint8_t>(out.kind[l]);
-        symbols.root[block.index[l]] = out.root[l];
+        // The index read once: for all the compiler knows, the byte store
+        // could change the table.
+        const std::uint16_t index = block.index[l];
+        symbols.kind[index] = static_cast<std::uint8_t>(out.kind[l]);
+        symbols.root[index] = out.root[l];
     }
-    bool ramified_lane = false;
-    for (int l = 0; l < vector_lanes; ++l) ramified_lane |= any_ramified[l] != 0;
-    if (ramified_lane) {
+    // The test in two machine words, where lane by lane it would take a
+    // transfer from the vector each.
+    std::uint64_t ramified_words[2];
+    std::memcpy(ramified_words, &any_ramified, sizeof ramified_words);
+    if ((ramified_words[0] | ramified_words[1]) != 0) {
         for (int l = 0; l < lanes_per_block; ++l) {
-            if (out.kind[l] == kind_ramified) note_ramified(symbols, block.index[l]);
+            // Read back from the record: kept in registers until here, the
+            // kinds in lane order cost a store each.
+            if (symbols.kind[block.index[l]] == kind_ramified) note_ramified(symbols, block.index[l]);
         }
     }
 }
