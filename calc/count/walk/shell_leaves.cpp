@@ -1,13 +1,11 @@
 #include "calc/count/walk/shell_leaves.h"
 
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "calc/count/arithmetic/precondition.h"
 #include "calc/count/arithmetic/root_bounds.h"
 #include "calc/count/arithmetic/small_moduli.h"
+#include "calc/count/walk/leaf_vectors.h"
 #include "calc/count/walk/shell_forms.h"
 
 // For one leaf a = m * p (p split, coprime to m): b = D (mod 2) and b = +-root
@@ -30,36 +28,11 @@ static_assert(std::uint64_t{4} * largest_first_coefficient * largest_first_coeff
               "4a^2 fits 32 bits");
 
 namespace {
-// The leaves go in blocks of four, one lane a leaf: single-precision floats
-// for the values below 2^16 (whole, so exact: float_modulus), 32-bit
-// integers for the squares, in the vector types of GCC and Clang, which
-// every target compiles (SSE2 on any x86-64, NEON, WebAssembly SIMD, or
-// words where there are none). The lanes past the last leaf repeat it and
-// count nothing: their gap is taken as INT32_MAX, above every square.
-constexpr int leaf_lanes = 4;
-typedef float float_lanes __attribute__((vector_size(16)));
-typedef std::int32_t int_lanes __attribute__((vector_size(16)));
-typedef std::uint32_t word_lanes __attribute__((vector_size(16)));
-
-inline float_lanes float_of(int_lanes x) { return __builtin_convertvector(x, float_lanes); }
-inline int_lanes truncated(float_lanes x) { return __builtin_convertvector(x, int_lanes); }
-// |x|, the sign bit cleared (a cast between vector types keeps the bits).
-inline float_lanes magnitude(float_lanes x) { return (float_lanes)((int_lanes)x & INT32_MAX); }
-// x^2 for 0 <= x < 2^15. SSE2 has no product of 32-bit lanes (the
-// compiler would build each from two 64-bit ones and shuffles), but x fits
-// the low 16 bits of its lane, whose high ones are 0: the sum of the
-// products of 16-bit halves is x^2 in one instruction.
-inline int_lanes square_of(int_lanes x) {
-#if defined(__SSE2__)
-    return (int_lanes)_mm_madd_epi16((__m128i)x, (__m128i)x);
-#else
-    return x * x;
-#endif
-}
-// t mod d as float_modulus::reduce, lane by lane.
-inline float_lanes reduced(float_lanes t, const float_modulus& modulus) {
-    return t - float_of(truncated(t * modulus.reciprocal)) * modulus.d;
-}
+// The leaves go in blocks of four, one lane a leaf (leaf_vectors.h). The
+// lanes past the last leaf repeat it and count nothing: their gap is taken
+// as INT32_MAX, above every square.
+using namespace leaf_vectors;
+constexpr int leaf_lanes = lanes;
 
 // The primes and roots of the leaves at split places s to s + 3, the
 // places past last_split taken as last_split and marked in `padding`;
