@@ -44,6 +44,18 @@ inline float_lanes least_of(float_lanes x, float_lanes a, float_lanes two_a) {
     return a - magnitude(x - a);
 #endif
 }
+// The float_modulus of each d <= 2 * 163, made when the program is
+// compiled: each is a division otherwise, one a leaf or a call.
+struct float_modulus_table {
+    float_modulus moduli[2 * largest_small_modulus + 1];  // by d, from 1
+};
+constexpr float_modulus_table make_float_modulus_table() {
+    float_modulus_table table{};
+    for (std::uint32_t d = 1; d <= 2 * largest_small_modulus; ++d) table.moduli[d] = make_float_modulus(d);
+    return table;
+}
+inline constexpr float_modulus_table float_moduli = make_float_modulus_table();
+
 // t mod d as float_modulus::reduce, lane by lane.
 inline float_lanes reduced(float_lanes t, const float_modulus& modulus) {
     return t - float_of(truncated(t * modulus.reciprocal)) * modulus.d;

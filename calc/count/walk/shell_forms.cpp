@@ -330,7 +330,7 @@ using namespace leaf_vectors;
 inline int_lanes forms_of_small_prime(const float_lanes* roots, const int_lanes* valid, std::uint32_t vector_count,
                                       std::uint32_t m, std::uint32_t p, std::uint32_t s, std::uint32_t inverse,
                                       std::uint32_t gap) {
-    const float_modulus mod_p = make_float_modulus(p);
+    const float_modulus& mod_p = float_moduli.moduli[p];
     const float s_ahead = static_cast<float>(s + p), inverse_float = static_cast<float>(inverse);
     const float two_m = static_cast<float>(2 * m), a = static_cast<float>(m * p);
     const float_lanes a_lanes = a - float_lanes{}, two_a = a_lanes + a_lanes;

@@ -43,19 +43,23 @@ struct leaf_block {
 inline leaf_block gather_leaves(const walk_workspace& space, std::uint32_t s, std::uint32_t last_split,
                                 const small_modulus& mod_m, const std::uint8_t* inverses) {
     std::int32_t p[leaf_lanes], root[leaf_lanes], inverse[leaf_lanes] = {};
+    // The offsets min(l, left) from s, in a vector without a branch: the
+    // compiler makes one of std::min here, which the last block of each m
+    // mispredicts.
+    const int_lanes places = {0, 1, 2, 3}, left = static_cast<std::int32_t>(last_split - s) - int_lanes{};
+    const int_lanes padding = places > left, offsets = places + ((left - places) & padding);
     for (std::uint32_t l = 0; l < leaf_lanes; ++l) {
-        const std::uint32_t index = space.split_primes[std::min(s + l, last_split)];
+        const std::uint32_t index = space.split_primes[s + static_cast<std::uint32_t>(offsets[l])];
         p[l] = space.primes->primes[index];
         root[l] = space.symbols.root[index];
         if (inverses != nullptr) inverse[l] = inverses[mod_m.reduce(static_cast<std::uint32_t>(p[l]))];
     }
-    const int_lanes places = {0, 1, 2, 3};
     // Built from the values, not loaded from the arrays: a vector load of
     // four separate stores would wait for them to reach the cache.
     return leaf_block{{p[0], p[1], p[2], p[3]},
                       {root[0], root[1], root[2], root[3]},
                       {inverse[0], inverse[1], inverse[2], inverse[3]},
-                      places > static_cast<std::int32_t>(last_split - s)};
+                      padding};
 }
 
 // The y of each lane: the root, or p minus it, taken to the parity of D
@@ -97,7 +101,7 @@ std::int64_t cofactor_leaves_forms(const walk_workspace& space, std::uint32_t m,
     const small_modulus_table& table = *space.moduli;
     const small_modulus& mod_m = table.moduli[m];
     const std::uint8_t* const inverses = inverses_mod(table, m);
-    const float_modulus float_mod_m = make_float_modulus(m), float_mod_2m = make_float_modulus(2 * m);
+    const float_modulus float_mod_m = float_moduli.moduli[m], float_mod_2m = float_moduli.moduli[2 * m];
     const float two_m = static_cast<float>(2 * m), m_float = static_cast<float>(m);
     float roots_float[most_roots_of_minus_D_mod_4a];
     for (std::uint32_t k = 0; k < root_count; ++k) {
@@ -108,7 +112,7 @@ std::int64_t cofactor_leaves_forms(const walk_workspace& space, std::uint32_t m,
     for (std::uint32_t s = first_split; s < end_split; s += leaf_lanes) {
         const leaf_block block = gather_leaves(space, s, last_split, mod_m, inverses);
         const float_lanes p = float_of(block.p), y = float_of(odd_roots(block, space.D));
-        const float_lanes a = p * m_float, two_p = p + p;  // a <= 26,754
+        const float_lanes a = p * m_float, two_a = a + a, two_p = p + p;  // a <= 26,754
         const int_lanes threshold = threshold_of(truncated(a), block.padding, space.D);
         const int_lanes threshold_above = threshold + 1;
         // 2m - (y mod 2m): r plus it is in (0, 4m), even, = r - y (mod 2m),
@@ -120,7 +124,7 @@ std::int64_t cofactor_leaves_forms(const walk_workspace& space, std::uint32_t m,
             const float_lanes difference = roots_float[k] + y_complement;
             const float_lanes j = reduced(difference * half_inverse, float_mod_m);
             const float_lanes b = y + two_p * j;  // in (0, 2a), neither 0 nor a
-            const int_lanes least = truncated(a - magnitude(b - a));  // min(b, 2a - b)
+            const int_lanes least = truncated(least_of(b, a, two_a));
             const int_lanes square = square_of(least);
             forms -= square > threshold;
             forms -= square > threshold_above;
