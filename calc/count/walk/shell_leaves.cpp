@@ -103,10 +103,6 @@ std::int64_t cofactor_leaves_forms(const walk_workspace& space, std::uint32_t m,
     const std::uint8_t* const inverses = inverses_mod(table, m);
     const float_modulus float_mod_m = float_moduli.moduli[m], float_mod_2m = float_moduli.moduli[2 * m];
     const float two_m = static_cast<float>(2 * m), m_float = static_cast<float>(m);
-    float roots_float[most_roots_of_minus_D_mod_4a];
-    for (std::uint32_t k = 0; k < root_count; ++k) {
-        roots_float[k] = static_cast<float>(static_cast<std::int32_t>(cofactor_roots[k]));
-    }
     const std::uint32_t last_split = end_split - 1;
     int_lanes forms = {};
     for (std::uint32_t s = first_split; s < end_split; s += leaf_lanes) {
@@ -121,7 +117,10 @@ std::int64_t cofactor_leaves_forms(const walk_workspace& space, std::uint32_t m,
         const float_lanes y_complement = two_m - reduced(y, float_mod_2m);
         const float_lanes half_inverse = float_of(block.inverse) * 0.5f;
         for (std::uint32_t k = 0; k < root_count; ++k) {
-            const float_lanes difference = roots_float[k] + y_complement;
+            // Converted here, not listed as floats first: that loop and
+            // its branches on the count of roots cost more.
+            const float root = static_cast<float>(static_cast<std::int32_t>(cofactor_roots[k]));
+            const float_lanes difference = root + y_complement;
             const float_lanes j = reduced(difference * half_inverse, float_mod_m);
             const float_lanes b = y + two_p * j;  // in (0, 2a), neither 0 nor a
             const int_lanes least = truncated(least_of(b, a, two_a));
