@@ -7,6 +7,7 @@
 #include "calc/count/arithmetic/precondition.h"
 #include "calc/count/arithmetic/root_bounds.h"
 #include "calc/count/arithmetic/small_moduli.h"
+#include "calc/count/walk/leaf_vectors.h"
 
 // Every square root b of -D mod 4a, b taken mod 2a, listed by the Chinese
 // remainder theorem from the roots modulo a's prime powers: first the
@@ -321,26 +322,32 @@ std::uint32_t shell_forms(const walk_workspace& space, shell_memos& memos, std::
 }
 
 namespace {
+using namespace leaf_vectors;
+
 // The forms of a = m * p for one split p <= 163 from the roots mod 2m of m,
-// as floats (below 2^15), s being p's root: each root r joined to s, x = r +
-// 2m * ((s - r) / 2m mod p), in floats, whole and below 2^16, so exact; the
-// loop becomes vectors. (s + p - r mod p) * (1 / 2m mod p) < 2 * 163^2 is
-// reduced once, without the choice of p or 0 to subtract first.
-std::uint32_t forms_of_small_prime(const float* roots, std::uint32_t count, std::uint32_t m, std::uint32_t p,
-                                   std::uint32_t s, std::uint32_t inverse, std::uint32_t gap) {
-    const float_modulus mod_p = make_float_modulus(p);
+// as floats (below 2^15), four to a vector, s being p's root: each root r
+// joined to s, x = r + 2m * ((s - r) / 2m mod p), in floats, whole and
+// below 2^16, so exact. (s + p - r mod p) * (1 / 2m mod p) < 2 * 163^2 is
+// reduced once, without the choice of p or 0 to subtract first. The lanes
+// past the last root hold 0 and count nothing (`valid`).
+inline int_lanes forms_of_small_prime(const float_lanes* roots, const int_lanes* valid, std::uint32_t vector_count,
+                                      std::uint32_t m, std::uint32_t p, std::uint32_t s, std::uint32_t inverse,
+                                      std::uint32_t gap) {
+    const float_modulus& mod_p = float_moduli.moduli[p];
     const float s_ahead = static_cast<float>(s + p), inverse_float = static_cast<float>(inverse);
-    const float two_m = static_cast<float>(2 * m), two_a = static_cast<float>(2 * m * p);
-    const std::int32_t gap_signed = static_cast<std::int32_t>(gap);  // gap <= a^2 < 2^30
-    std::int32_t forms = 0;
-    for (std::uint32_t r = 0; r < count; ++r) {
-        const float j = mod_p.reduce((s_ahead - mod_p.reduce(roots[r])) * inverse_float);
-        const float x = roots[r] + two_m * j;  // in (0, 2a), neither 0 nor a
-        const std::int32_t least = static_cast<std::int32_t>(std::min(x, two_a - x));
-        const std::int32_t square = least * least;  // as forms_of_root_pair
-        forms += (square >= gap_signed) + (square > gap_signed);
+    const float two_m = static_cast<float>(2 * m), a = static_cast<float>(m * p);
+    const float_lanes a_lanes = a - float_lanes{}, two_a = a_lanes + a_lanes;
+    // As forms_of_root_pair: one for square >= gap, one more for >. gap <=
+    // a^2 < 2^30.
+    const int_lanes threshold = static_cast<std::int32_t>(gap) - 1 - int_lanes{}, threshold_above = threshold + 1;
+    int_lanes forms = {};
+    for (std::uint32_t v = 0; v < vector_count; ++v) {
+        const float_lanes j = reduced((s_ahead - reduced(roots[v], mod_p)) * inverse_float, mod_p);
+        const float_lanes x = roots[v] + two_m * j;  // in (0, 2a), neither 0 nor a
+        const int_lanes square = square_of(truncated(least_of(x, a_lanes, two_a)));
+        forms -= ((square > threshold) + (square > threshold_above)) & valid[v];
     }
-    return static_cast<std::uint32_t>(forms);
+    return forms;
 }
 }  // namespace
 
@@ -354,20 +361,29 @@ std::int64_t shell_forms_of_small_primes(const walk_workspace& space, shell_memo
     // divides.
     std::uint32_t cofactor_count;
     const std::uint32_t* const cofactor_roots = roots_mod_2a(space, memos, factors, cofactor_count);
-    float roots[most_roots_of_minus_D_mod_4a];
-    for (std::uint32_t r = 0; r < cofactor_count; ++r) {
-        roots[r] = static_cast<float>(static_cast<std::int32_t>(cofactor_roots[r]));
+    constexpr std::uint32_t most_vectors = (most_roots_of_minus_D_mod_4a + lanes - 1) / lanes;
+    float_lanes roots[most_vectors];
+    int_lanes valid[most_vectors];
+    const std::uint32_t vector_count = (cofactor_count + lanes - 1) / lanes;
+    const int_lanes places = {0, 1, 2, 3};
+    for (std::uint32_t v = 0; v < vector_count; ++v) {
+        int_lanes values = {};
+        for (std::uint32_t l = 0; l < lanes && lanes * v + l < cofactor_count; ++l) {
+            values[l] = static_cast<std::int32_t>(cofactor_roots[lanes * v + l]);
+        }
+        roots[v] = float_of(values);
+        valid[v] = places < static_cast<std::int32_t>(cofactor_count - lanes * v);
     }
     const small_modulus_table& table = *space.moduli;
-    std::int64_t total = 0;
+    int_lanes forms = {};
     for (std::uint32_t k = first_split; k < end_split; ++k) {
         const std::uint32_t index = space.split_primes[k];
         const std::uint32_t p = space.primes->primes[index];
         CLASSNO_ASSERT(p <= largest_small_modulus && 2 * m * p < (1u << 16));
         const std::uint32_t inverse = inverses_mod(table, p)[table.moduli[p].reduce(2 * m)];
         const std::uint32_t a = m * p;
-        total += forms_of_small_prime(roots, cofactor_count, m, p, space.symbols.root[index], inverse,
+        forms += forms_of_small_prime(roots, valid, vector_count, m, p, space.symbols.root[index], inverse,
                                       4 * a * a - space.D);
     }
-    return total;
+    return std::int64_t{forms[0]} + forms[1] + forms[2] + forms[3];
 }

@@ -1,13 +1,11 @@
 #include "calc/count/walk/shell_leaves.h"
 
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "calc/count/arithmetic/precondition.h"
 #include "calc/count/arithmetic/root_bounds.h"
 #include "calc/count/arithmetic/small_moduli.h"
+#include "calc/count/walk/leaf_vectors.h"
 #include "calc/count/walk/shell_forms.h"
 
 // For one leaf a = m * p (p split, coprime to m): b = D (mod 2) and b = +-root
@@ -30,36 +28,11 @@ static_assert(std::uint64_t{4} * largest_first_coefficient * largest_first_coeff
               "4a^2 fits 32 bits");
 
 namespace {
-// The leaves go in blocks of four, one lane a leaf: single-precision floats
-// for the values below 2^16 (whole, so exact: float_modulus), 32-bit
-// integers for the squares, in the vector types of GCC and Clang, which
-// every target compiles (SSE2 on any x86-64, NEON, WebAssembly SIMD, or
-// words where there are none). The lanes past the last leaf repeat it and
-// count nothing: their gap is taken as INT32_MAX, above every square.
-constexpr int leaf_lanes = 4;
-typedef float float_lanes __attribute__((vector_size(16)));
-typedef std::int32_t int_lanes __attribute__((vector_size(16)));
-typedef std::uint32_t word_lanes __attribute__((vector_size(16)));
-
-inline float_lanes float_of(int_lanes x) { return __builtin_convertvector(x, float_lanes); }
-inline int_lanes truncated(float_lanes x) { return __builtin_convertvector(x, int_lanes); }
-// |x|, the sign bit cleared (a cast between vector types keeps the bits).
-inline float_lanes magnitude(float_lanes x) { return (float_lanes)((int_lanes)x & INT32_MAX); }
-// x^2 for 0 <= x < 2^15. SSE2 has no product of 32-bit lanes (the
-// compiler would build each from two 64-bit ones and shuffles), but x fits
-// the low 16 bits of its lane, whose high ones are 0: the sum of the
-// products of 16-bit halves is x^2 in one instruction.
-inline int_lanes square_of(int_lanes x) {
-#if defined(__SSE2__)
-    return (int_lanes)_mm_madd_epi16((__m128i)x, (__m128i)x);
-#else
-    return x * x;
-#endif
-}
-// t mod d as float_modulus::reduce, lane by lane.
-inline float_lanes reduced(float_lanes t, const float_modulus& modulus) {
-    return t - float_of(truncated(t * modulus.reciprocal)) * modulus.d;
-}
+// The leaves go in blocks of four, one lane a leaf (leaf_vectors.h). The
+// lanes past the last leaf repeat it and count nothing: their gap is taken
+// as INT32_MAX, above every square.
+using namespace leaf_vectors;
+constexpr int leaf_lanes = lanes;
 
 // The primes and roots of the leaves at split places s to s + 3, the
 // places past last_split taken as last_split and marked in `padding`;
@@ -70,19 +43,23 @@ struct leaf_block {
 inline leaf_block gather_leaves(const walk_workspace& space, std::uint32_t s, std::uint32_t last_split,
                                 const small_modulus& mod_m, const std::uint8_t* inverses) {
     std::int32_t p[leaf_lanes], root[leaf_lanes], inverse[leaf_lanes] = {};
+    // The offsets min(l, left) from s, in a vector without a branch: the
+    // compiler makes one of std::min here, which the last block of each m
+    // mispredicts.
+    const int_lanes places = {0, 1, 2, 3}, left = static_cast<std::int32_t>(last_split - s) - int_lanes{};
+    const int_lanes padding = places > left, offsets = places + ((left - places) & padding);
     for (std::uint32_t l = 0; l < leaf_lanes; ++l) {
-        const std::uint32_t index = space.split_primes[std::min(s + l, last_split)];
+        const std::uint32_t index = space.split_primes[s + static_cast<std::uint32_t>(offsets[l])];
         p[l] = space.primes->primes[index];
         root[l] = space.symbols.root[index];
         if (inverses != nullptr) inverse[l] = inverses[mod_m.reduce(static_cast<std::uint32_t>(p[l]))];
     }
-    const int_lanes places = {0, 1, 2, 3};
     // Built from the values, not loaded from the arrays: a vector load of
     // four separate stores would wait for them to reach the cache.
     return leaf_block{{p[0], p[1], p[2], p[3]},
                       {root[0], root[1], root[2], root[3]},
                       {inverse[0], inverse[1], inverse[2], inverse[3]},
-                      places > static_cast<std::int32_t>(last_split - s)};
+                      padding};
 }
 
 // The y of each lane: the root, or p minus it, taken to the parity of D
@@ -124,18 +101,14 @@ std::int64_t cofactor_leaves_forms(const walk_workspace& space, std::uint32_t m,
     const small_modulus_table& table = *space.moduli;
     const small_modulus& mod_m = table.moduli[m];
     const std::uint8_t* const inverses = inverses_mod(table, m);
-    const float_modulus float_mod_m = make_float_modulus(m), float_mod_2m = make_float_modulus(2 * m);
+    const float_modulus float_mod_m = float_moduli.moduli[m], float_mod_2m = float_moduli.moduli[2 * m];
     const float two_m = static_cast<float>(2 * m), m_float = static_cast<float>(m);
-    float roots_float[most_roots_of_minus_D_mod_4a];
-    for (std::uint32_t k = 0; k < root_count; ++k) {
-        roots_float[k] = static_cast<float>(static_cast<std::int32_t>(cofactor_roots[k]));
-    }
     const std::uint32_t last_split = end_split - 1;
     int_lanes forms = {};
     for (std::uint32_t s = first_split; s < end_split; s += leaf_lanes) {
         const leaf_block block = gather_leaves(space, s, last_split, mod_m, inverses);
         const float_lanes p = float_of(block.p), y = float_of(odd_roots(block, space.D));
-        const float_lanes a = p * m_float, two_p = p + p;  // a <= 26,754
+        const float_lanes a = p * m_float, two_a = a + a, two_p = p + p;  // a <= 26,754
         const int_lanes threshold = threshold_of(truncated(a), block.padding, space.D);
         const int_lanes threshold_above = threshold + 1;
         // 2m - (y mod 2m): r plus it is in (0, 4m), even, = r - y (mod 2m),
@@ -144,10 +117,13 @@ std::int64_t cofactor_leaves_forms(const walk_workspace& space, std::uint32_t m,
         const float_lanes y_complement = two_m - reduced(y, float_mod_2m);
         const float_lanes half_inverse = float_of(block.inverse) * 0.5f;
         for (std::uint32_t k = 0; k < root_count; ++k) {
-            const float_lanes difference = roots_float[k] + y_complement;
+            // Converted here, not listed as floats first: that loop and
+            // its branches on the count of roots cost more.
+            const float root = static_cast<float>(static_cast<std::int32_t>(cofactor_roots[k]));
+            const float_lanes difference = root + y_complement;
             const float_lanes j = reduced(difference * half_inverse, float_mod_m);
             const float_lanes b = y + two_p * j;  // in (0, 2a), neither 0 nor a
-            const int_lanes least = truncated(a - magnitude(b - a));  // min(b, 2a - b)
+            const int_lanes least = truncated(least_of(b, a, two_a));
             const int_lanes square = square_of(least);
             forms -= square > threshold;
             forms -= square > threshold_above;
