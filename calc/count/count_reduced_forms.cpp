@@ -5,15 +5,16 @@
 namespace {
 // Below these, trial division's few steps beat the set-up of the count by
 // the prime pass, whose pass covers at least 128 primes (measured: the two
-// meet near D = 6,500 on the AVX2 path; on the portable one near 12,000 in
-// 16-bit vectors, near 53,000 in WebAssembly without them, near 14,000 with
-// its SIMD pass).
+// meet near D = 3,500 on the AVX2 path and on the portable one in 16-bit
+// vectors, near 53,000 in WebAssembly without them, near 14,000 with its
+// SIMD pass; the words path natively near 13,000, but WebAssembly's plain
+// module is where it runs).
 std::int32_t trial_division_limit(prime_pass_path path) {
     switch (path) {
         case prime_pass_path::avx512:
-        case prime_pass_path::avx2: return 6500;
+        case prime_pass_path::avx2: return 3500;
         case prime_pass_path::wasm_simd: return 14000;
-        case prime_pass_path::portable_in_vectors: return 12000;
+        case prime_pass_path::portable_in_vectors: return 3500;
         case prime_pass_path::portable_in_words: return 53000;
     }
     return 0;
