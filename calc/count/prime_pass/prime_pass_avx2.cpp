@@ -53,18 +53,25 @@ constexpr int blocks_together = 4;
 // between the next group's vector products, so that the two overlap
 // instead of each waiting on the other.
 struct pending_lanes {
-    alignas(32) std::uint16_t kind[blocks_together][lanes_per_block];
-    alignas(32) std::uint16_t root[blocks_together][lanes_per_block];
+    // Each entry a kind in its low half and the root in its high half, in
+    // the order of entry_lane: one load for the two stores.
+    alignas(32) std::uint32_t kind_and_root[blocks_together][lanes_per_block];
     const prime_lane_block* blocks[blocks_together];
     int next, count;
 };
 
+// The lane of each entry: the kinds and roots are interleaved within each
+// 128-bit half, the low four lanes of both halves first.
+constexpr int entry_lane[lanes_per_block] = {0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15};
+
 inline void write_pending_block(pending_lanes& pending, prime_symbols& symbols) {
     const int v = pending.next++;
     const std::uint16_t* const index = pending.blocks[v]->index;
-    for (int l = 0; l < lanes_per_block; ++l) {
-        symbols.kind[index[l]] = static_cast<std::uint8_t>(pending.kind[v][l]);
-        symbols.root[index[l]] = pending.root[v][l];
+    for (int e = 0; e < lanes_per_block; ++e) {
+        const std::uint32_t entry = pending.kind_and_root[v][e];
+        const std::uint16_t i = index[entry_lane[e]];
+        symbols.kind[i] = static_cast<std::uint8_t>(entry);
+        symbols.root[i] = static_cast<std::uint16_t>(entry >> 16);
     }
 }
 
@@ -128,18 +135,19 @@ CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_h
 // The kinds and the roots (out of Montgomery form) in lane order; the
 // ramified lanes noted.
 CLASSNO_AVX2 inline void store_kinds_and_roots(const prime_lane_block& block, __m256i ramified, __m256i split,
-                                               __m256i root, std::uint16_t* kinds, std::uint16_t* roots,
+                                               __m256i root, std::uint32_t* kinds_and_roots,
                                                prime_symbols& symbols) {
     const __m256i p = load(block.prime);
     // The two masks never share a lane: 0 - (-1) is kind_ramified.
     static_assert(kind_inert == 0 && kind_ramified == 1, "the kinds the masks give");
     const __m256i kind = _mm256_sub_epi16(_mm256_and_si256(split, _mm256_set1_epi16(kind_split)), ramified);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(kinds), kind);
     const __m256i plain_root = canonical(out_of_montgomery_form(root, p, load(block.inverse)), p);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(roots), plain_root);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(kinds_and_roots), _mm256_unpacklo_epi16(kind, plain_root));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(kinds_and_roots + 8), _mm256_unpackhi_epi16(kind, plain_root));
     if (!_mm256_testz_si256(ramified, ramified)) {
+        const unsigned lanes = static_cast<unsigned>(_mm256_movemask_epi8(ramified));
         for (int l = 0; l < lanes_per_block; ++l) {
-            if (kinds[l] == kind_ramified) note_ramified(symbols, block.index[l]);
+            if ((lanes >> (2 * l)) & 1u) note_ramified(symbols, block.index[l]);
         }
     }
 }
@@ -153,8 +161,8 @@ CLASSNO_AVX2 inline __m256i plus_or_minus_one(__m256i value, __m256i one, __m256
 
 // From x and y: the Tonelli-Shanks tail, the kinds and the roots. Where
 // every lane's p is 3 mod 4, y = x^((p + 1) / 4) is the root already.
-CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i y, std::uint16_t* kinds,
-                               std::uint16_t* roots, prime_symbols& symbols) {
+CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i y,
+                               std::uint32_t* kinds_and_roots, prime_symbols& symbols) {
     const __m256i p = load(block.prime);
     const __m256i inverse = load(block.inverse);
     const __m256i one = load(block.one);
@@ -167,7 +175,7 @@ CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i
         const __m256i square = canonical(montgomery_product(y, y, p, inverse), p);
         const __m256i ramified = _mm256_cmpeq_epi16(x, zero);
         const __m256i split = _mm256_andnot_si256(ramified, _mm256_cmpeq_epi16(square, x));
-        store_kinds_and_roots(block, ramified, split, y, kinds, roots, symbols);
+        store_kinds_and_roots(block, ramified, split, y, kinds_and_roots, symbols);
         return;
     }
     __m256i root = montgomery_product(y, x, p, inverse);
@@ -201,7 +209,7 @@ CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i
     }
 
     // Where x = 0, t = 0 is neither 1 nor -1: no ramified lane is split.
-    store_kinds_and_roots(block, _mm256_cmpeq_epi16(x, zero), split, root, kinds, roots, symbols);
+    store_kinds_and_roots(block, _mm256_cmpeq_epi16(x, zero), split, root, kinds_and_roots, symbols);
 }
 }  // namespace
 
@@ -226,7 +234,7 @@ CLASSNO_AVX2 void prime_pass_avx2(std::uint32_t D, int block_count, prime_symbol
         power_phase(blocks, D_high, D_low, x, y, pending, symbols);
         for (int v = 0; v < blocks_together; ++v) {
             pending.blocks[v] = blocks[v];
-            finish_block(*blocks[v], x[v], y[v], pending.kind[v], pending.root[v], symbols);
+            finish_block(*blocks[v], x[v], y[v], pending.kind_and_root[v], symbols);
         }
         pending.next = 0;
         pending.count = blocks_together;
