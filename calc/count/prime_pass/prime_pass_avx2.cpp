@@ -56,18 +56,25 @@ constexpr int blocks_together = 4;
 // between the next group's vector products, so that the two overlap
 // instead of each waiting on the other.
 struct pending_lanes {
-    alignas(32) std::uint16_t kind[blocks_together][lanes_per_block];
-    alignas(32) std::uint16_t root[blocks_together][lanes_per_block];
+    // Each entry a kind in its low half and the root in its high half, in
+    // the order of entry_lane: one load for the two stores.
+    alignas(32) std::uint32_t kind_and_root[blocks_together][lanes_per_block];
     const prime_lane_block* blocks[blocks_together];
     int next, count;
 };
 
+// The lane of each entry: the kinds and roots are interleaved within each
+// 128-bit half, the low four lanes of both halves first.
+constexpr int entry_lane[lanes_per_block] = {0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15};
+
 inline void write_pending_block(pending_lanes& pending, prime_symbols& symbols) {
     const int v = pending.next++;
     const std::uint16_t* const index = pending.blocks[v]->index;
-    for (int l = 0; l < lanes_per_block; ++l) {
-        symbols.kind[index[l]] = static_cast<std::uint8_t>(pending.kind[v][l]);
-        symbols.root[index[l]] = pending.root[v][l];
+    for (int e = 0; e < lanes_per_block; ++e) {
+        const std::uint32_t entry = pending.kind_and_root[v][e];
+        const std::uint16_t i = index[entry_lane[e]];
+        symbols.kind[i] = static_cast<std::uint8_t>(entry);
+        symbols.root[i] = static_cast<std::uint16_t>(entry >> 16);
     }
 }
 
@@ -138,25 +145,34 @@ CLASSNO_AVX2 void power_phase(const prime_lane_block* const* blocks, __m256i D_h
 // The kinds and the roots (out of Montgomery form) in lane order; the
 // ramified lanes noted.
 CLASSNO_AVX2 inline void store_kinds_and_roots(const prime_lane_block& block, __m256i ramified, __m256i split,
-                                               __m256i root, std::uint16_t* kinds, std::uint16_t* roots,
+                                               __m256i root, std::uint32_t* kinds_and_roots,
                                                prime_symbols& symbols) {
     const __m256i p = load(block.prime);
-    const __m256i kind = _mm256_or_si256(_mm256_and_si256(ramified, _mm256_set1_epi16(kind_ramified)),
-                                         _mm256_and_si256(split, _mm256_set1_epi16(kind_split)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(kinds), kind);
+    // The two masks never share a lane: 0 - (-1) is kind_ramified.
+    static_assert(kind_inert == 0 && kind_ramified == 1, "the kinds the masks give");
+    const __m256i kind = _mm256_sub_epi16(_mm256_and_si256(split, _mm256_set1_epi16(kind_split)), ramified);
     const __m256i plain_root = canonical(out_of_montgomery_form(root, p, load(block.inverse)), p);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(roots), plain_root);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(kinds_and_roots), _mm256_unpacklo_epi16(kind, plain_root));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(kinds_and_roots + 8), _mm256_unpackhi_epi16(kind, plain_root));
     if (!_mm256_testz_si256(ramified, ramified)) {
+        const unsigned lanes = static_cast<unsigned>(_mm256_movemask_epi8(ramified));
         for (int l = 0; l < lanes_per_block; ++l) {
-            if (kinds[l] == kind_ramified) note_ramified(symbols, block.index[l]);
+            if ((lanes >> (2 * l)) & 1u) note_ramified(symbols, block.index[l]);
         }
     }
 }
 
+// Whether a residue in (-p, p) is 1 or -1 in Montgomery form: its absolute
+// value is then R mod p or p - (R mod p).
+CLASSNO_AVX2 inline __m256i plus_or_minus_one(__m256i value, __m256i one, __m256i p) {
+    const __m256i size = _mm256_abs_epi16(value);
+    return _mm256_or_si256(_mm256_cmpeq_epi16(size, one), _mm256_cmpeq_epi16(size, _mm256_sub_epi16(p, one)));
+}
+
 // From x and y: the Tonelli-Shanks tail, the kinds and the roots. Where
 // every lane's p is 3 mod 4, y = x^((p + 1) / 4) is the root already.
-CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i y, std::uint16_t* kinds,
-                               std::uint16_t* roots, prime_symbols& symbols) {
+CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i y,
+                               std::uint32_t* kinds_and_roots, prime_symbols& symbols) {
     const __m256i p = load(block.prime);
     const __m256i inverse = load(block.inverse);
     const __m256i one = load(block.one);
@@ -169,27 +185,32 @@ CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i
         const __m256i square = canonical(montgomery_product(y, y, p, inverse), p);
         const __m256i ramified = _mm256_cmpeq_epi16(x, zero);
         const __m256i split = _mm256_andnot_si256(ramified, _mm256_cmpeq_epi16(square, x));
-        store_kinds_and_roots(block, ramified, split, y, kinds, roots, symbols);
+        store_kinds_and_roots(block, ramified, split, y, kinds_and_roots, symbols);
         return;
     }
     __m256i root = montgomery_product(y, x, p, inverse);
     __m256i t = montgomery_product(y, root, p, inverse);
-    // The first round, k = most_twos, only gives the symbols of the lanes
-    // with twos = k: no lane steps in it, and c starts from the generator.
+    // Round k gives the symbols of the lanes with twos = k and steps the
+    // lanes with twos > k. t^(2^(k - 1)) is then 1 or -1 (for a square -D;
+    // otherwise the lane's root is not read), so t^(2^(k - 2)) being 1 or -1
+    // tells the same, one squaring sooner. The first round, k = most_twos,
+    // steps no lane, and c starts from the generator.
     const int most_twos = block.most_twos;
     __m256i test = t;
-    for (int j = 0; j < most_twos - 1; ++j) test = montgomery_product(test, test, p, inverse);
-    __m256i symbol = _mm256_and_si256(canonical(test, p),
-                                      _mm256_cmpeq_epi16(twos, _mm256_set1_epi16(static_cast<short>(most_twos))));
+    for (int j = 0; j < most_twos - 2; ++j) test = montgomery_product(test, test, p, inverse);
+    __m256i split = _mm256_and_si256(plus_or_minus_one(test, one, p),
+                                     _mm256_cmpeq_epi16(twos, _mm256_set1_epi16(static_cast<short>(most_twos))));
     __m256i c = generator;
     for (int k = most_twos - 1; k >= 1; --k) {
         test = t;
-        for (int j = 0; j < k - 1; ++j) test = montgomery_product(test, test, p, inverse);
-        test = canonical(test, p);  // compared from here on
+        for (int j = 0; j < k - 2; ++j) test = montgomery_product(test, test, p, inverse);
+        // At k = 1 the test is t itself, which must be 1.
+        const __m256i no_step =
+            k == 1 ? _mm256_cmpeq_epi16(canonical(test, p), one) : plus_or_minus_one(test, one, p);
         const __m256i round = _mm256_set1_epi16(static_cast<short>(k));
-        symbol = _mm256_blendv_epi8(symbol, test, _mm256_cmpeq_epi16(twos, round));
+        split = _mm256_or_si256(split, _mm256_and_si256(no_step, _mm256_cmpeq_epi16(twos, round)));
         const __m256i before_symbol = _mm256_cmpgt_epi16(twos, round);  // k < twos
-        const __m256i step = _mm256_andnot_si256(_mm256_cmpeq_epi16(test, one), before_symbol);
+        const __m256i step = _mm256_andnot_si256(no_step, before_symbol);
         root = _mm256_blendv_epi8(root, montgomery_product(root, c, p, inverse), step);
         if (k == 1) break;  // t and c are no longer needed
         const __m256i c_squared = montgomery_product(c, c, p, inverse);
@@ -197,8 +218,8 @@ CLASSNO_AVX2 void finish_block(const prime_lane_block& block, __m256i x, __m256i
         c = _mm256_blendv_epi8(generator, c_squared, before_symbol);
     }
 
-    const __m256i ramified = _mm256_cmpeq_epi16(x, zero);
-    store_kinds_and_roots(block, ramified, _mm256_cmpeq_epi16(symbol, one), root, kinds, roots, symbols);
+    // Where x = 0, t = 0 is neither 1 nor -1: no ramified lane is split.
+    store_kinds_and_roots(block, _mm256_cmpeq_epi16(x, zero), split, root, kinds_and_roots, symbols);
 }
 }  // namespace
 
@@ -223,7 +244,7 @@ CLASSNO_AVX2 void prime_pass_avx2(std::uint32_t D, int block_count, prime_symbol
         power_phase(blocks, D_high, D_low, x, y, pending, symbols);
         for (int v = 0; v < blocks_together; ++v) {
             pending.blocks[v] = blocks[v];
-            finish_block(*blocks[v], x[v], y[v], pending.kind[v], pending.root[v], symbols);
+            finish_block(*blocks[v], x[v], y[v], pending.kind_and_root[v], symbols);
         }
         pending.next = 0;
         pending.count = blocks_together;
