@@ -143,6 +143,45 @@ package-windows:
 	$(MAKE) windows
 	cmake --build $(WINDOWS_DIR) --target windows_zip
 
+# 64-bit Arm Linux: a cross build with Debian's aarch64 compiler in
+# $(ARM64_DIR) (build-arm64/classno), tested under QEMU's user-mode emulator:
+# every unit, platform and end-to-end test cross-built and run through
+# CTest's emulator, over a root of the build's own (cmake/arm64-root.sh).
+# Each target installs what it needs when it is missing (cmake/arm64-tools.sh).
+ARM64_DIR ?= build-arm64
+ARM64_TESTS ?= OFF
+ARM64_TOOLCHAIN = $(CURDIR)/cmake/aarch64-linux-gnu.cmake
+ARM64_GTEST = $(CURDIR)/$(ARM64_DIR)/googletest
+ARM64_ROOT = $(CURDIR)/$(ARM64_DIR)/arm64-root
+.PHONY: arm64 test-arm64 package-arm64
+
+arm64:
+	bash cmake/arm64-tools.sh $(if $(filter ON,$(ARM64_TESTS)),test,build)
+	cmake -S . -B $(ARM64_DIR) -DCMAKE_TOOLCHAIN_FILE=$(ARM64_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
+	  -DCLASSNO_TESTS=$(ARM64_TESTS) -DCMAKE_FIND_ROOT_PATH=$(ARM64_GTEST) -DCLASSNO_ARM64_ROOT=$(ARM64_ROOT)
+	cmake --build $(ARM64_DIR) -j $(JOBS) --target classno
+
+# GoogleTest from Debian's sources, built with the cross compiler.
+$(ARM64_GTEST)/lib/libgtest.a:
+	bash cmake/arm64-tools.sh test
+	cmake -S /usr/src/googletest -B $(ARM64_DIR)/googletest-build -DCMAKE_TOOLCHAIN_FILE=$(ARM64_TOOLCHAIN) \
+	  -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX=$(ARM64_GTEST)
+	cmake --build $(ARM64_DIR)/googletest-build -j $(JOBS)
+	cmake --install $(ARM64_DIR)/googletest-build
+
+# The root comes before the build: test discovery runs the tests under QEMU.
+test-arm64: $(ARM64_GTEST)/lib/libgtest.a
+	bash cmake/arm64-root.sh $(ARM64_ROOT)
+	$(MAKE) arm64 ARM64_TESTS=ON
+	cmake --build $(ARM64_DIR) -j $(JOBS)
+	cd $(ARM64_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# build-arm64/classno_VERSION_arm64.deb, VERSION from CMakeLists.txt
+package-arm64:
+	bash cmake/arm64-tools.sh package
+	$(MAKE) arm64
+	cd $(ARM64_DIR) && cpack -G DEB
+
 # The web page: the program built with emscripten beside the page around it
 # (web/), a static site in $(WEB_SITE). `make serve-web` serves it on
 # 127.0.0.1; `make test-web` drives it in the system's Chromium and Firefox ESR.
@@ -280,7 +319,7 @@ clean:
 	@# A Wine server left running on a deleted prefix can no longer be stopped by name.
 	@if [ -d $(WINDOWS_PREFIX) ] && command -v wineserver >/dev/null; then \
 	  WINEPREFIX=$(WINDOWS_PREFIX) wineserver -k 2>/dev/null || true; fi
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(WEB_DIR) $(WINDOWS_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(WEB_DIR) $(WINDOWS_DIR) $(ARM64_DIR)
 	rm -rf $(RELEASE_DIR) $(RELEASE_TEST_DIR)
 
 help:
@@ -306,6 +345,9 @@ help:
 	@echo "  windows         the MinGW-w64 cross build, build-windows/classno.exe"
 	@echo "  test-windows    the Windows build's tests under Wine, and its end-to-end tests from a host build"
 	@echo "  package-windows build-windows/classno-VERSION-win64.zip"
+	@echo "  arm64           the 64-bit Arm cross build, build-arm64/classno"
+	@echo "  test-arm64      the Arm build's unit, platform and end-to-end tests under QEMU"
+	@echo "  package-arm64   build-arm64/classno_VERSION_arm64.deb"
 	@echo "  release         the .deb, the Windows ZIP and the web site ZIP with SHA256SUMS in build-release/artefacts"
 	@echo "  test-release    two clones of HEAD each make a release; their bytes must be the same"
 	@echo "  clean           remove every build folder above"

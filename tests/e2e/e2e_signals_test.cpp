@@ -20,7 +20,8 @@ TEST(e2e_signals, file_size_limit_refuses_the_writes_beyond_it_and_the_dialogue_
     temporary_file output;
     run_options options;
     options.program = "/bin/bash";
-    options.arguments = {"-c", "ulimit -f 2 && exec \"$0\"", classno_path()};
+    options.arguments = {"-c", "ulimit -f 2 && exec \"$@\"", "bash"};
+    for (const std::string& word : classno_command()) options.arguments.push_back(word);
     for (int i = 0; i < 2000; ++i) options.input += "23\n";
     options.out = {stream_target::file, output.path};
     run_result result = run_program(options);

@@ -51,6 +51,10 @@ run_result run_program(const run_options& options);
 
 std::string classno_path();
 
+// What starts the built classno: its path, after the emulator's command
+// where the tests of a cross build run under one (CLASSNO_EMULATOR).
+std::vector<std::string> classno_command();
+
 // A process on the slave side of a pseudo-terminal, with echo and output
 // post-processing off, so that the master sees exactly the program's bytes.
 struct pty_process {

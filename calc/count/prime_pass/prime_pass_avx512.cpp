@@ -1,6 +1,7 @@
 #include "calc/count/prime_pass/prime_pass_avx512.h"
 
-#if CLASSNO_AVX512_PRIME_PASS
+// The emulated test build compiles these steps on every processor, Arm too.
+#if CLASSNO_AVX512_PRIME_PASS || defined(CLASSNO_AVX512_EMULATED)
 
 // GCC 12's AVX-512 headers leave the upper half of a widened vector
 // undefined on purpose and then warn about it where they are inlined.
@@ -226,10 +227,12 @@ CLASSNO_AVX512 __attribute__((noinline)) void pass(std::uint32_t D, int block_co
 }
 }  // namespace
 
+#ifndef CLASSNO_AVX512_EMULATED
 bool processor_has_avx512bw() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 }
+#endif
 
 void prime_pass_avx512(std::uint32_t D, int block_count, prime_symbols& symbols) {
     pass(D, block_count, symbols);
