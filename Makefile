@@ -260,8 +260,9 @@ bench-web: web
 	@echo "WebAssembly with SIMD (node):"; node $(WEB_SIMD_DIR)/count_loop_simd.js
 	@echo "WebAssembly without SIMD (node):"; node $(WEB_DIR)/cmake/count_loop.js
 
-# A release in $(RELEASE_DIR)/artefacts: the Debian package, the Windows ZIP
-# and the web site as a ZIP with a README.txt on hosting, and SHA256SUMS.
+# A release in $(RELEASE_DIR)/artefacts: the Debian packages (this machine's
+# and 64-bit Arm's), the Windows ZIP and the web site as a ZIP with a
+# README.txt on hosting, and SHA256SUMS.
 # Each is built in a folder of its own under $(RELEASE_DIR). Every time stamp
 # in them is the commit's (SOURCE_DATE_EPOCH), so two clones of one commit
 # give the same bytes: `make test-release` builds two and compares them.
@@ -281,12 +282,13 @@ release:
 	cmake --build $(RELEASE_DIR)/linux -j $(JOBS)
 	cd $(RELEASE_DIR)/linux && cpack -G DEB
 	$(MAKE) package-windows WINDOWS_DIR=$(RELEASE_DIR)/windows
+	$(MAKE) package-arm64 ARM64_DIR=$(RELEASE_DIR)/arm64
 	$(MAKE) web WEB_DIR=$(RELEASE_DIR)/web
 	rm -rf $(RELEASE_ARTEFACTS) && mkdir -p $(RELEASE_ARTEFACTS)
 	sed 's/@VERSION@/$(RELEASE_VERSION)/' packaging/web/README.txt > $(RELEASE_DIR)/web/README.txt
 	python3 packaging/deterministic_zip.py $(RELEASE_ARTEFACTS)/$(WEB_ARCHIVE_NAME).zip $(WEB_ARCHIVE_NAME) \
 	  $(RELEASE_DIR)/web/site $(RELEASE_DIR)/web/README.txt
-	cp $(RELEASE_DIR)/linux/classno_$(RELEASE_VERSION)_*.deb \
+	cp $(RELEASE_DIR)/linux/classno_$(RELEASE_VERSION)_*.deb $(RELEASE_DIR)/arm64/classno_$(RELEASE_VERSION)_arm64.deb \
 	  $(RELEASE_DIR)/windows/classno-$(RELEASE_VERSION)-win64.zip $(RELEASE_ARTEFACTS)/
 	cd $(RELEASE_ARTEFACTS) && sha256sum classno* > SHA256SUMS
 	bash tests/release/release_test.sh $(RELEASE_ARTEFACTS) $(RELEASE_VERSION)
@@ -348,7 +350,7 @@ help:
 	@echo "  arm64           the 64-bit Arm cross build, build-arm64/classno"
 	@echo "  test-arm64      the Arm build's unit, platform and end-to-end tests under QEMU"
 	@echo "  package-arm64   build-arm64/classno_VERSION_arm64.deb"
-	@echo "  release         the .deb, the Windows ZIP and the web site ZIP with SHA256SUMS in build-release/artefacts"
+	@echo "  release         the .debs (this machine's, arm64), the Windows ZIP and the web site ZIP with SHA256SUMS in build-release/artefacts"
 	@echo "  test-release    two clones of HEAD each make a release; their bytes must be the same"
 	@echo "  clean           remove every build folder above"
 	@echo "  help            this list"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A release folder as `make release` leaves it: the three artefacts and a
-# SHA256SUMS that verifies exactly them; the Debian package with its files
-# and clean under lintian; the Windows ZIP (windows_zip_test.sh); the web
+# A release folder as `make release` leaves it: the artefacts and a
+# SHA256SUMS that verifies exactly them; the Debian packages (the build
+# machine's and 64-bit Arm's) with their files and clean under lintian; the Windows ZIP (windows_zip_test.sh); the web
 # site's archive with the page, the program, and the README.txt on hosting,
 # every page's local link inside it.
 #   release_test.sh RELEASE_FOLDER VERSION
@@ -14,11 +14,13 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $1"; exit 1; }
 cd "$release"
 
-deb=$(ls classno_"$version"_*.deb)
+# One Debian package an architecture: the build machine's and 64-bit Arm's.
+export LC_ALL=C
+debs=$(ls classno_"$version"_*.deb)
+grep -qx "classno_${version}_arm64.deb" <<<"$debs" || fail "no 64-bit Arm package among $debs"
 windows_zip=classno-$version-win64.zip
 web_zip=classno-$version-web.zip
-export LC_ALL=C
-artefacts=$(printf '%s\n' "$deb" "$windows_zip" "$web_zip" | sort | tr '\n' ' ')
+artefacts=$(printf '%s\n' $debs "$windows_zip" "$web_zip" | sort | tr '\n' ' ')
 [ "$(ls | tr '\n' ' ')" = "SHA256SUMS $artefacts" ] || fail "the folder holds $(ls | tr '\n' ' ')"
 [ "$(awk '{print $2}' SHA256SUMS | sort | tr '\n' ' ')" = "$artefacts" ] ||
   fail "SHA256SUMS lists $(awk '{print $2}' SHA256SUMS | tr '\n' ' ')"
@@ -28,21 +30,26 @@ cp -r "$release" "$work/tampered"
 printf 'x' >> "$work/tampered/$web_zip"
 if (cd "$work/tampered" && sha256sum --quiet -c SHA256SUMS >/dev/null 2>&1); then fail "a changed archive still verifies"; fi
 
-# The Debian package: its own manual page, copyright and changelog.
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb is not version $version"
-files=$(dpkg-deb -c "$deb" | awk '{print $6}' | sort | tr '\n' ' ')
-for file in ./usr/bin/classno ./usr/share/man/man1/classno.1.gz ./usr/share/doc/classno/copyright \
-    ./usr/share/doc/classno/changelog.gz; do
-  grep -qF " $file " <<<" $files" || fail "$deb has no $file"
+# Each Debian package: its own manual page, copyright and changelog, for the
+# architecture its name gives.
+for deb in $debs; do
+  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb is not version $version"
+  architecture=${deb##*_} && architecture=${architecture%.deb}
+  [ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] || fail "$deb is not for $architecture"
+  files=$(dpkg-deb -c "$deb" | awk '{print $6}' | sort | tr '\n' ' ')
+  for file in ./usr/bin/classno ./usr/share/man/man1/classno.1.gz ./usr/share/doc/classno/copyright \
+      ./usr/share/doc/classno/changelog.gz; do
+    grep -qF " $file " <<<" $files" || fail "$deb has no $file"
+  done
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/classno.1.gz | zcat | cmp -s - "$source/doc/classno.1" ||
+    fail "the package's manual page is not doc/classno.1"
+  if command -v lintian >/dev/null; then
+    findings=$(lintian "$deb" 2>/dev/null || true)
+    if grep -q '^[EW]: ' <<<"$findings"; then fail "lintian: $findings"; fi
+  else
+    echo "lintian is not installed: its check of $deb is skipped"
+  fi
 done
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/classno.1.gz | zcat | cmp -s - "$source/doc/classno.1" ||
-  fail "the package's manual page is not doc/classno.1"
-if command -v lintian >/dev/null; then
-  findings=$(lintian "$deb" 2>/dev/null || true)
-  if grep -q '^[EW]: ' <<<"$findings"; then fail "lintian: $findings"; fi
-else
-  echo "lintian is not installed: its check of $deb is skipped"
-fi
 
 bash "$here/windows_zip_test.sh" "$windows_zip" "$version" "$source/LICENSE"
 
