@@ -176,6 +176,17 @@ test-arm64: $(ARM64_GTEST)/lib/libgtest.a
 	cmake --build $(ARM64_DIR) -j $(JOBS)
 	cd $(ARM64_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# The instructions counts take on the Arm build, counted under QEMU
+# (bench/qemu_instructions.sh): a count near 2^31 on every path it has, and
+# trial division against the prime pass near their crossover.
+.PHONY: bench-arm64
+bench-arm64:
+	bash cmake/arm64-tools.sh test
+	bash cmake/arm64-root.sh $(ARM64_ROOT)
+	$(MAKE) arm64
+	cmake --build $(ARM64_DIR) -j $(JOBS) --target count_runs
+	bash bench/qemu_instructions.sh $(ARM64_DIR)/count_runs $(ARM64_ROOT)
+
 # build-arm64/classno_VERSION_arm64.deb, VERSION from CMakeLists.txt
 package-arm64:
 	bash cmake/arm64-tools.sh package
@@ -350,6 +361,7 @@ help:
 	@echo "  arm64           the 64-bit Arm cross build, build-arm64/classno"
 	@echo "  test-arm64      the Arm build's unit, platform and end-to-end tests under QEMU"
 	@echo "  package-arm64   build-arm64/classno_VERSION_arm64.deb"
+	@echo "  bench-arm64     instructions of counts on the Arm build under QEMU, path by path, and the crossover"
 	@echo "  release         the .debs (this machine's, arm64), the Windows ZIP and the web site ZIP with SHA256SUMS in build-release/artefacts"
 	@echo "  test-release    two clones of HEAD each make a release; their bytes must be the same"
 	@echo "  clean           remove every build folder above"
