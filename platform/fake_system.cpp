@@ -38,11 +38,12 @@ long sys_read(int handle, unsigned char* bytes, std::size_t size) {
 
 // The fake writes every byte as it is: nothing to choose, nothing held.
 void sys_start_output() {}
-void sys_finish_output() {}
+bool sys_finish_output() { return true; }
 
 std::size_t sys_write(int handle, const unsigned char* bytes, std::size_t size) {
     if (handle < 0 || handle > 2) return 0;
     state.write_requests[handle].push_back(size);
+    state.write_handles.push_back(handle);
     int request = static_cast<int>(state.write_requests[handle].size());
     std::size_t taken = size;
     auto rule = state.write_takes[handle].find(request);

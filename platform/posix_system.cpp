@@ -122,12 +122,14 @@ std::size_t sys_write(int handle, const unsigned char* bytes, std::size_t size) 
     return write_all(handle, bytes, size);
 }
 
-void sys_finish_output() {
+bool sys_finish_output() {
+    bool written = true;
     for (int handle = 0; handle < standard_handle_count; ++handle) {
         unsigned char lead[1];
         std::size_t length = release_held_cp932_lead(terminal_converters[handle], lead);
-        if (length != 0) (void)write_all(handle, lead, length);
+        if (length != 0 && write_all(handle, lead, length) != length) written = false;
     }
+    return written;
 }
 
 bool sys_is_character_device(int handle) {
