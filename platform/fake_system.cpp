@@ -71,7 +71,10 @@ void sys_release(unsigned char* bytes) {
     delete[] bytes;
 }
 
-std::int64_t sys_clock_seconds() { return state.clock_seconds; }
+std::int64_t sys_clock_seconds() {
+    state.output_at_clock_readings.push_back(state.output[1]);
+    return state.clock_seconds;
+}
 
 // Civil from days, the inverse of utc_seconds: plain arithmetic, so the fake
 // gives the same fields on every platform's C library.

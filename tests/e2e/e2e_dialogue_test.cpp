@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "tests/e2e/e2e_helpers.h"
@@ -121,4 +122,22 @@ TEST(e2e_dialogue, interrupt_with_file_output_leaves_only_whole_blocks) {
         expected.replace(at, 7, "Sun Jan 05 09:03:07 1992");
     }
     EXPECT_EQ(mask_time_stamps(written), mask_time_stamps(expected.substr(0, 1024)));
+}
+
+TEST(e2e_dialogue, time_stamp_shows_the_time_of_day) {
+    // In UTC the stamp is the system's calendar time itself.
+    run_options options;
+    options.input = "23\n0\n";
+    options.environment = {"TZ=UTC0"};
+    std::time_t before = std::time(nullptr);
+    run_result result = run_program(options);
+    std::time_t after = std::time(nullptr);
+    expect_normal_end(result);
+    ASSERT_GT(result.out.size(), prompt_cycle.size() + 24);
+    std::string stamp = result.out.substr(prompt_cycle.size(), 24);
+    struct tm fields {};
+    ASSERT_NE(strptime(stamp.c_str(), "%a %b %d %H:%M:%S %Y", &fields), nullptr) << stamp;
+    std::time_t shown = timegm(&fields);
+    EXPECT_GE(shown, before - 1) << stamp;
+    EXPECT_LE(shown, after + 1) << stamp;
 }

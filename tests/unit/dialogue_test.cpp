@@ -64,3 +64,18 @@ TEST_F(dialogue_test, table) {
         EXPECT_EQ(out.find("\r\n"), 42u);
     }
 }
+
+TEST_F(dialogue_test, on_a_console_each_text_is_out_before_the_program_waits_or_counts) {
+    fake_system().character_device[1] = true;
+    fake_system().input = "23\n0\n";
+    fake_system().clock_seconds = utc_seconds(1992, 1, 5, 9, 3, 7);
+    EXPECT_EQ(run_calculator(), 0);
+    // The prompt was out before the first read; the first stamp, read after
+    // the count, stood on the screen while it ran.
+    ASSERT_EQ(fake_system().output_at_clock_readings.size(), 2u);
+    EXPECT_EQ(fake_system().output_at_clock_readings[0], prompt_cycle);
+    EXPECT_EQ(fake_system().output_at_clock_readings[1], prompt_cycle + stamp_1992 + "\r\n\r\n");
+    EXPECT_EQ(fake_system().output[1], prompt_cycle + counted(3) + prompt_cycle);  // without a flush
+    // One request a text: three a prompt, two a stamp, two a result.
+    EXPECT_EQ(fake_system().write_requests[1].size(), 3u + 2u + 2u + 3u);
+}
