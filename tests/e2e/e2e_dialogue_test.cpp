@@ -11,45 +11,30 @@
 #include <ctime>
 #include <thread>
 
+#include "tests/e2e/dialogue_cases.h"
 #include "tests/e2e/e2e_helpers.h"
 
 
-TEST(e2e_dialogue, one_count_then_zero_byte_for_byte) {
-    run_result result = run_with_input("23\n0\n");
-    expect_normal_end(result);
-    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(3) + prompt_cycle);
-    EXPECT_EQ(result.err, "");
+namespace {
+run_result run_dialogue(const dialogue_case& row, bool from_file) {
+    if (!from_file) return run_with_input(row.input);
+    temporary_file input(row.input);
+    run_options options;
+    options.in = {stream_target::file, input.path};
+    return run_program(options);
 }
+}  // namespace
 
-TEST(e2e_dialogue, zero_first_writes_only_the_first_prompt) {
-    run_result result = run_with_input("0\n");
-    expect_normal_end(result);
-    EXPECT_EQ(result.out, prompt_cycle);
-}
-
-TEST(e2e_dialogue, negative_D_reports_on_standard_error_and_ends) {
-    run_result result = run_with_input("-5\n7\n");
-    expect_normal_end(result);
-    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(0));
-    EXPECT_EQ(result.err, domain_report + domain_report);
-}
-
-TEST(e2e_dialogue, refused_token_gets_a_new_prompt) {
-    run_result result = run_with_input("abc 23\n0\n");
-    expect_normal_end(result);
-    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + prompt_cycle + counted(3) + prompt_cycle);
-}
-
-TEST(e2e_dialogue, input_ending_right_after_digits) {
-    run_result result = run_with_input("12");
-    expect_normal_end(result);
-    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(2) + prompt_cycle);
-}
-
-TEST(e2e_dialogue, no_input_at_all) {
-    run_result result = run_with_input("");
-    expect_normal_end(result);
-    EXPECT_EQ(result.out, prompt_cycle);
+TEST(e2e_dialogue, through_a_pipe_and_from_a_file_byte_for_byte) {
+    for (const dialogue_case& row : dialogue_cases()) {
+        for (bool from_file : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (from_file ? ", input from a file" : ", input through a pipe"));
+            run_result result = run_dialogue(row, from_file);
+            expect_normal_end(result);
+            EXPECT_EQ(mask_time_stamps(result.out), row.out);
+            EXPECT_EQ(result.err, row.err);
+        }
+    }
 }
 
 TEST(e2e_dialogue, arguments_change_nothing) {
