@@ -47,9 +47,9 @@ const std::vector<dialogue_case> dialogue_cases = {
 };
 }  // namespace
 
-class dialogue_test : public console_test {};
+class run_calculator_test : public console_test {};
 
-TEST_F(dialogue_test, table) {
+TEST_F(run_calculator_test, table) {
     for (const dialogue_case& row : dialogue_cases) {
         SCOPED_TRACE(row.name);
         reset_fake_system();
@@ -65,7 +65,7 @@ TEST_F(dialogue_test, table) {
     }
 }
 
-TEST_F(dialogue_test, on_a_console_each_text_is_out_before_the_program_waits_or_counts) {
+TEST_F(run_calculator_test, on_a_console_each_text_is_out_before_the_program_waits_or_counts) {
     fake_system().character_device[1] = true;
     fake_system().input = "23\n0\n";
     fake_system().clock_seconds = utc_seconds(1992, 1, 5, 9, 3, 7);
