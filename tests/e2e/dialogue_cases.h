@@ -64,3 +64,25 @@ inline const std::vector<dialogue_case>& dialogue_cases() {
     };
     return cases;
 }
+
+// Runs every case with the program of `program` (its program and arguments;
+// the rest is the row's), input through a pipe and from a file: the bytes of
+// both outputs as the row has them, and the normal end.
+inline void expect_every_dialogue_case(const run_options& program) {
+    for (const dialogue_case& row : dialogue_cases()) {
+        for (bool from_file : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (from_file ? ", input from a file" : ", input through a pipe"));
+            run_options options = program;
+            temporary_file input(row.input);
+            if (from_file) {
+                options.in = {stream_target::file, input.path};
+            } else {
+                options.input = row.input;
+            }
+            run_result result = run_program(options);
+            expect_normal_end(result);
+            EXPECT_EQ(mask_time_stamps(result.out), row.out);
+            EXPECT_EQ(result.err, row.err);
+        }
+    }
+}

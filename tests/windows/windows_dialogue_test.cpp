@@ -17,29 +17,8 @@
 #include "tests/e2e/dialogue_cases.h"
 #include "tests/windows/wine_helpers.h"
 
-namespace {
-run_result run_dialogue(const dialogue_case& row, bool from_file) {
-    run_options options = under_wine();
-    if (!from_file) {
-        options.input = row.input;
-        return run_program(options);
-    }
-    temporary_file input(row.input);
-    options.in = {stream_target::file, input.path};
-    return run_program(options);
-}
-}  // namespace
-
 TEST(windows_dialogue, through_a_pipe_and_from_a_file_byte_for_byte) {
-    for (const dialogue_case& row : dialogue_cases()) {
-        for (bool from_file : {false, true}) {
-            SCOPED_TRACE(std::string(row.name) + (from_file ? ", input from a file" : ", input through a pipe"));
-            run_result result = run_dialogue(row, from_file);
-            expect_normal_end(result);
-            EXPECT_EQ(mask_time_stamps(result.out), row.out);
-            EXPECT_EQ(result.err, row.err);
-        }
-    }
+    expect_every_dialogue_case(under_wine());
 }
 
 TEST(windows_dialogue, arguments_change_nothing) {
