@@ -47,6 +47,20 @@ TEST(e2e_dialogue, standard_input_is_left_after_the_last_consumed_byte) {
               prompt_cycle + counted(3) + prompt_cycle + "|\nthe rest\n");
 }
 
+TEST(e2e_dialogue, utf16_input_is_left_after_the_last_consumed_unit) {
+    // As Windows PowerShell's `>` writes it: the rest, from the line feed
+    // after 0 (the CR before it is dropped, so consumed), is left for the
+    // next reader in the file's own bytes.
+    const std::string rest = utf16_file(u"\nthe rest\r\n", true).substr(2);
+    temporary_file input(utf16_file(u"23\r\n0\r", true) + rest);
+    run_options options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c", "(\"$0\"; printf '|'; cat) < \"$1\"", classno_path(), input.path};
+    run_result result = run_program(options);
+    expect_normal_end(result);
+    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(3) + prompt_cycle + "|" + rest);
+}
+
 TEST(e2e_dialogue, interrupt_with_file_output_leaves_only_whole_blocks) {
     // 23 costs 126 bytes a cycle: ten cycles fill one 1,024-byte block and
     // start the next, which the interrupt must lose.

@@ -43,6 +43,18 @@ TEST(windows_dialogue, standard_input_is_left_after_the_last_consumed_byte) {
     EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(3) + prompt_cycle + "|\nthe rest\n");
 }
 
+TEST(windows_dialogue, utf16_input_is_left_after_the_last_consumed_unit) {
+    // A file from Windows PowerShell's `>`; the CR after 0 is dropped, so consumed.
+    const std::string rest = utf16_file(u"\nthe rest\r\n", true).substr(2);
+    temporary_file input(utf16_file(u"23\r\n0\r", true) + rest);
+    run_options options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c", "(" + wine_command_line() + "; printf '|'; cat) < \"$0\"", input.path};
+    run_result result = run_program(options);
+    expect_normal_end(result);
+    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(3) + prompt_cycle + "|" + rest);
+}
+
 TEST(windows_dialogue, file_output_grows_in_whole_blocks_and_an_interrupt_keeps_only_them) {
     // 23 costs 126 bytes a cycle: the ninth count fills the first block.
     const std::string stamp = "Sun Jan 05 09:03:07 1992";
