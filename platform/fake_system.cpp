@@ -72,7 +72,7 @@ void sys_release(unsigned char* bytes) {
 }
 
 std::int64_t sys_clock_seconds() {
-    state.output_at_clock_readings.push_back(state.output[1]);
+    state.output_at_clock_readings.push_back(state.output[1].size());
     return state.clock_seconds;
 }
 

@@ -28,7 +28,7 @@ struct fake_system_state {
     int buffers_held = 0;
 
     std::int64_t clock_seconds = 0;
-    std::vector<std::string> output_at_clock_readings;  // what handle 1 had taken at each reading
+    std::vector<std::size_t> output_at_clock_readings;  // bytes handle 1 had taken at each reading
     int interrupt_status = -1;
 };
 

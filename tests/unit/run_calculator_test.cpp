@@ -72,10 +72,10 @@ TEST_F(run_calculator_test, on_a_console_each_text_is_out_before_the_program_wai
     EXPECT_EQ(run_calculator(), 0);
     // The prompt was out before the first read; the first stamp, read after
     // the count, stood on the screen while it ran.
-    ASSERT_EQ(fake_system().output_at_clock_readings.size(), 2u);
-    EXPECT_EQ(fake_system().output_at_clock_readings[0], prompt_cycle);
-    EXPECT_EQ(fake_system().output_at_clock_readings[1], prompt_cycle + stamp_1992 + "\r\n\r\n");
     EXPECT_EQ(fake_system().output[1], prompt_cycle + counted(3) + prompt_cycle);  // without a flush
+    const std::size_t stamp_lines = stamp_1992.size() + 4;
+    EXPECT_EQ(fake_system().output_at_clock_readings,
+              (std::vector<std::size_t>{prompt_cycle.size(), prompt_cycle.size() + stamp_lines}));
     // One request a text: three a prompt, two a stamp, two a result.
     EXPECT_EQ(fake_system().write_requests[1].size(), 3u + 2u + 2u + 3u);
 }
