@@ -39,8 +39,7 @@ TEST(e2e_dialogue, standard_input_is_left_after_the_last_consumed_byte) {
     temporary_file input("23\n0\nthe rest\n");
     run_options options;
     options.program = "/bin/sh";
-    options.arguments = {"-c", "(\"$@\"; printf '|'; cat) < \"$0\"", input.path};
-    for (const std::string& word : classno_command()) options.arguments.push_back(word);
+    options.arguments = shell_arguments("(\"$@\"; printf '|'; cat) < \"$0\"", input.path);
     run_result result = run_program(options);
     expect_normal_end(result);
     // The line end after 0 was looked at but not consumed.
@@ -56,7 +55,7 @@ TEST(e2e_dialogue, utf16_input_is_left_after_the_last_consumed_unit) {
     temporary_file input(utf16_file(u"23\r\n0\r", true) + rest);
     run_options options;
     options.program = "/bin/sh";
-    options.arguments = {"-c", "(\"$0\"; printf '|'; cat) < \"$1\"", classno_path(), input.path};
+    options.arguments = shell_arguments("(\"$@\"; printf '|'; cat) < \"$0\"", input.path);
     run_result result = run_program(options);
     expect_normal_end(result);
     EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(3) + prompt_cycle + "|" + rest);

@@ -103,6 +103,12 @@ std::vector<std::string> classno_command() {
     return command;
 }
 
+std::vector<std::string> shell_arguments(const std::string& script, const std::string& zeroth) {
+    std::vector<std::string> arguments = {"-c", script, zeroth};
+    for (const std::string& word : classno_command()) arguments.push_back(word);
+    return arguments;
+}
+
 run_result run_program(const run_options& options) {
     signal(SIGPIPE, SIG_IGN);  // a child that ends early must not end the test
     const std::vector<std::string> command =
