@@ -112,13 +112,18 @@ windows:
 	  -DCLASSNO_TESTS=$(WINDOWS_TESTS) -DCMAKE_FIND_ROOT_PATH=$(WINDOWS_GTEST)
 	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target classno
 
-# GoogleTest from Debian's sources, built with the cross compiler.
+# GoogleTest from Debian's sources, built with a cross compiler: $(call
+# cross_googletest,TOOLCHAIN,BUILD_DIR,PREFIX).
+define cross_googletest
+	cmake -S /usr/src/googletest -B $(2)/googletest-build -DCMAKE_TOOLCHAIN_FILE=$(1) \
+	  -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX=$(3)
+	cmake --build $(2)/googletest-build -j $(JOBS)
+	cmake --install $(2)/googletest-build
+endef
+
 $(WINDOWS_GTEST)/lib/libgtest.a:
 	bash cmake/windows-tools.sh test
-	cmake -S /usr/src/googletest -B $(WINDOWS_DIR)/googletest-build -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) \
-	  -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX=$(WINDOWS_GTEST)
-	cmake --build $(WINDOWS_DIR)/googletest-build -j $(JOBS)
-	cmake --install $(WINDOWS_DIR)/googletest-build
+	$(call cross_googletest,$(WINDOWS_TOOLCHAIN),$(WINDOWS_DIR),$(WINDOWS_GTEST))
 
 # The prefix is prepared before the first Wine call of the build (test
 # discovery); Wine's server for it is stopped at the end. A cross-built test
@@ -161,13 +166,9 @@ arm64:
 	  -DCLASSNO_TESTS=$(ARM64_TESTS) -DCMAKE_FIND_ROOT_PATH=$(ARM64_GTEST) -DCLASSNO_ARM64_ROOT=$(ARM64_ROOT)
 	cmake --build $(ARM64_DIR) -j $(JOBS) --target classno
 
-# GoogleTest from Debian's sources, built with the cross compiler.
 $(ARM64_GTEST)/lib/libgtest.a:
 	bash cmake/arm64-tools.sh test
-	cmake -S /usr/src/googletest -B $(ARM64_DIR)/googletest-build -DCMAKE_TOOLCHAIN_FILE=$(ARM64_TOOLCHAIN) \
-	  -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX=$(ARM64_GTEST)
-	cmake --build $(ARM64_DIR)/googletest-build -j $(JOBS)
-	cmake --install $(ARM64_DIR)/googletest-build
+	$(call cross_googletest,$(ARM64_TOOLCHAIN),$(ARM64_DIR),$(ARM64_GTEST))
 
 # The root comes before the build: test discovery runs the tests under QEMU.
 test-arm64: $(ARM64_GTEST)/lib/libgtest.a
