@@ -154,7 +154,7 @@ WEB_SIMD_DIR = $(WEB_DIR)/cmake-simd
 WEB_PORT ?= 8000
 WEB_PAGE_FILES = web/index.html web/page.css web/icon.svg web/manifest.webmanifest web/classno_page.js \
   web/classno_worker.js web/line_discipline.js web/output_decoder.js web/program_run.js web/results_table.js \
-  web/run_status.js web/scroll_sync.js web/terminal_fit.js web/terminal_text.js web/style_sheets.js \
+  web/run_status.js web/scroll_sync.js web/terminal_fit.js web/terminal_text.js web/transcript.js web/spoken_dialogue.js web/style_sheets.js \
   web/offline.js web/served_check.js web/service_worker.js
 XTERM_DIR = web/node_modules/@xterm/xterm
 # emscripten's JavaScript optimizer needs Debian's acorn, found through NODE_PATH.
@@ -188,12 +188,12 @@ serve-web:
 test-web: web
 	sh cmake/need_packages.sh chromium firefox-esr fonts-ipafont-gothic python3:python3
 	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
-	node --test tests/web/page_logic_test.mjs
+	node --test tests/web/page_logic_test.mjs tests/web/transcript_test.mjs
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR)/cmake -j $(JOBS) --target count_sums
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_SIMD_DIR) -j $(JOBS) --target count_sums
 	WEB_DIR=$(WEB_DIR) WEB_SIMD_DIR=$(WEB_SIMD_DIR) node --test tests/web/module_counts_test.mjs
 	WEB_SITE=$(WEB_SITE) WEB_DIR=$(WEB_DIR) node --test --test-concurrency=1 tests/web/browser_test.mjs \
-	  tests/web/site_test.mjs tests/web/page_use_test.mjs
+	  tests/web/site_test.mjs tests/web/page_use_test.mjs tests/web/page_heard_test.mjs
 
 # The page's speed in each engine (first prompt, a pasted batch), printed.
 bench-page: web

@@ -7,6 +7,7 @@ import {createLineDiscipline, shownLine, startRead, takeTypedText} from './line_
 import {keepForOffline} from './offline.js';
 import {startProgram} from './program_run.js';
 import {setUpTable} from './results_table.js';
+import {createSpokenDialogue} from './spoken_dialogue.js';
 import {syncScrollOncePerFrame} from './scroll_sync.js';
 import {describeStatus, endLine} from './run_status.js';
 import {styleElementsAsSheets} from './style_sheets.js';
@@ -19,6 +20,29 @@ const copyNote = document.getElementById('copy-note');
 const restartButton = document.getElementById('restart');
 const screenReaderBox = document.getElementById('screen-reader');
 const terminalBox = document.getElementById('terminal');
+const spoken = createSpokenDialogue({
+  transcript: document.getElementById('transcript'),
+  result: document.getElementById('result'),
+  alert: noticeText,
+});
+
+// The screen-reader mode as the user last chose it (where storage is allowed).
+const modeKey = 'classno.screenReaderMode';
+function storedMode() {
+  try {
+    return localStorage.getItem(modeKey) === 'on';
+  } catch {
+    return false;
+  }
+}
+function storeMode(on) {
+  try {
+    localStorage.setItem(modeKey, on ? 'on' : 'off');
+  } catch {
+    // Not kept: the page works the same.
+  }
+}
+screenReaderBox.checked = storedMode();
 
 // A phone or tablet without keys of its own: the status names the buttons.
 const touchOnly = matchMedia('(hover: none) and (pointer: coarse)').matches;
@@ -43,6 +67,12 @@ terminal.textarea?.setAttribute('aria-label', 'The dialogue: type D here');
 // One run: the program, the state of the typed line.
 let run = null;
 
+// Everything the terminal shows goes to the transcript too.
+function show(text, callback) {
+  spoken.write(text);
+  terminal.write(text, callback);
+}
+
 function showStatus(text) {
   statusText.textContent = text;
 }
@@ -55,15 +85,16 @@ function runningWords() {
 
 function startRun() {
   terminal.reset();
+  spoken.reset();
   // Reverse wraparound: BS at the start of a wrapped row goes back to the end
   // of the row above, so the echo's erasing crosses the edge.
-  terminal.write('\x1b[?45h');
+  show('\x1b[?45h');
   noticeText.textContent = '';
   restartButton.hidden = true;
   const discipline = createLineDiscipline();
   const thisRun = {discipline, ended: false};
   thisRun.program = startProgram({
-    output(text) { terminal.write(text); },
+    output(text) { show(text); },
     read(received) { carryOut(startRead(discipline, received)); },
     end(status, reason) { endRun(thisRun, status, reason ?? describeStatus(status)); },
   });
@@ -94,10 +125,11 @@ function endRun(endedRun, status, words) {
     // wherever the program stopped (unless a restart came first).
     if (run !== endedRun) return;
     const lineStart = terminal.buffer.active.cursorX === 0 ? '' : '\r\n';
-    terminal.write(lineStart + endLine(status) + '\r\n');
+    show(lineStart + endLine(status) + '\r\n');
   });
   const again = touchOnly ? 'Tap "Run again" or Enter' : 'Press Enter or "Run again"';
   showStatus(`Ended with status ${status}: ${words}. ${again} to start again.`);
+  if (status < 0) noticeText.textContent = `The program stopped: ${words}.`;
   restartButton.hidden = false;
 }
 
@@ -108,7 +140,7 @@ function carryOut(actions) {
   for (const action of actions) {
     if (action.kind === 'echo') echo += action.text;
   }
-  if (echo !== '') terminal.write(echo);
+  if (echo !== '') show(echo);
   const lines = [];
   for (const action of actions) {
     if (action.kind === 'send') lines.push({bytes: action.bytes, echo: action.echo});
@@ -141,6 +173,33 @@ function typeText(data) {
 }
 
 terminal.onData(typeText);
+
+// Text that comes with no key pressed (dictation, an input method, a
+// tool): xterm.js takes it itself, except in screen-reader mode, where it
+// drops it; there the page takes it as typed. A line break so inserted is
+// Enter in either mode.
+let keyDown = false;
+terminal.textarea?.addEventListener('keydown', () => { keyDown = true; });
+terminal.textarea?.addEventListener('keyup', () => { keyDown = false; });
+// The insertion as typed text, if the page is to take it (in beforeinput,
+// where it can be held back; Firefox fires input alone for some).
+function takeInserted(event) {
+  if (keyDown || event.isComposing) return false;
+  const lineBreak = event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph';
+  const text = lineBreak ? '\r' : event.inputType === 'insertText' ? event.data : null;
+  if (!text) return false;
+  // xterm.js drops a line end in inserted text, in either mode.
+  if (!terminal.options.screenReaderMode && !/[\r\n]/.test(text)) return false;
+  typeText(text);
+  return true;
+}
+terminal.textarea?.addEventListener('beforeinput', (event) => {
+  if (takeInserted(event)) event.preventDefault();
+});
+terminal.textarea?.addEventListener('input', (event) => {
+  // Outside screen-reader mode xterm.js has taken what it can here.
+  if (terminal.options.screenReaderMode && takeInserted(event)) event.target.value = '';
+});
 
 // Copying as in Windows Terminal, and the keys that belong to the page.
 async function copyText(text) {
@@ -196,8 +255,15 @@ for (const [id, data] of [['key-enter', '\r'], ['key-interrupt', '\x03'], ['key-
 }
 
 restartButton.addEventListener('click', startRun);
-screenReaderBox.addEventListener('change', () => {
+// In screen-reader mode the terminal's own rows are read, not the transcript.
+function applyMode() {
   terminal.options.screenReaderMode = screenReaderBox.checked;
+  document.getElementById('transcript').setAttribute('aria-hidden', String(screenReaderBox.checked));
+}
+applyMode();
+screenReaderBox.addEventListener('change', () => {
+  applyMode();
+  storeMode(screenReaderBox.checked);
   terminal.focus();
 });
 
@@ -244,9 +310,9 @@ function resizeTerminal(columns, rows) {
     return;
   }
   heldTyping = [];
-  terminal.write('\b'.repeat(text.length) + '\x1b[J', () => {
+  show('\b'.repeat(text.length) + '\x1b[J', () => {
     terminal.resize(columns, rows);
-    terminal.write(text);
+    show(text);
     const held = heldTyping;
     heldTyping = null;
     for (const data of held) typeText(data);
