@@ -149,6 +149,10 @@ package-windows:
 .PHONY: web serve-web test-web bench-page
 WEB_DIR ?= build-web
 WEB_SITE = $(WEB_DIR)/site
+# The site's files under their own names, before each is named by its hash.
+WEB_PLAIN_SITE = $(WEB_DIR)/plain-site
+# The commit the page names at its foot.
+WEB_COMMIT := $(shell git rev-parse --short HEAD 2>/dev/null || echo unknown)
 # The second module, with WebAssembly SIMD, for the browsers that have it.
 WEB_SIMD_DIR = $(WEB_DIR)/cmake-simd
 WEB_PORT ?= 8000
@@ -168,12 +172,15 @@ web:
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_SIMD_DIR) -DCMAKE_BUILD_TYPE=Release -DCLASSNO_TESTS=OFF \
 	  -DCLASSNO_WEB_SIMD=ON
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_SIMD_DIR) -j $(JOBS)
-	rm -rf $(WEB_SITE) && mkdir -p $(WEB_SITE)/xterm
-	cp $(WEB_PAGE_FILES) $(WEB_DIR)/cmake/classno.js $(WEB_DIR)/cmake/classno.wasm $(WEB_SITE)/
-	cp $(WEB_SIMD_DIR)/classno_simd.js $(WEB_SIMD_DIR)/classno_simd.wasm $(WEB_SITE)/
-	cp $(XTERM_DIR)/lib/xterm.mjs $(XTERM_DIR)/css/xterm.css $(XTERM_DIR)/LICENSE $(WEB_SITE)/xterm/
+	rm -rf $(WEB_PLAIN_SITE) && mkdir -p $(WEB_PLAIN_SITE)/xterm
+	cp $(WEB_PAGE_FILES) $(WEB_DIR)/cmake/classno.js $(WEB_DIR)/cmake/classno.wasm $(WEB_PLAIN_SITE)/
+	cp $(WEB_SIMD_DIR)/classno_simd.js $(WEB_SIMD_DIR)/classno_simd.wasm $(WEB_PLAIN_SITE)/
+	cp $(XTERM_DIR)/lib/xterm.mjs $(XTERM_DIR)/css/xterm.css $(XTERM_DIR)/LICENSE $(WEB_PLAIN_SITE)/xterm/
 	@# The page's Japanese font, cut down by Debian's fonttools (so Debian's python3).
-	/usr/bin/python3 web/subset_font.py --source calc/run_calculator.cpp --out $(WEB_SITE)/fonts
+	/usr/bin/python3 web/subset_font.py --source calc/run_calculator.cpp --out $(WEB_PLAIN_SITE)/fonts
+	@# The site itself: each file named by a hash of its content, the version at the page's foot.
+	python3 web/hash_site.py --from $(WEB_PLAIN_SITE) --to $(WEB_SITE) --version $(RELEASE_VERSION) \
+	  --commit $(WEB_COMMIT)
 	@# What the service worker caches for use offline: every file of the site.
 	cd $(WEB_SITE) && find . -type f ! -name site_files.txt | sed 's|^\./||' | LC_ALL=C sort > site_files.txt
 
@@ -245,8 +252,10 @@ release:
 	$(MAKE) web WEB_DIR=$(RELEASE_DIR)/web
 	rm -rf $(RELEASE_ARTEFACTS) && mkdir -p $(RELEASE_ARTEFACTS)
 	sed 's/@VERSION@/$(RELEASE_VERSION)/' packaging/web/README.txt > $(RELEASE_DIR)/web/README.txt
+	cp packaging/web/nginx.conf $(RELEASE_DIR)/web/nginx.conf
+	cp packaging/web/htaccess $(RELEASE_DIR)/web/.htaccess
 	python3 packaging/deterministic_zip.py $(RELEASE_ARTEFACTS)/$(WEB_ARCHIVE_NAME).zip $(WEB_ARCHIVE_NAME) \
-	  $(RELEASE_DIR)/web/site $(RELEASE_DIR)/web/README.txt
+	  $(RELEASE_DIR)/web/site $(RELEASE_DIR)/web/README.txt $(RELEASE_DIR)/web/nginx.conf $(RELEASE_DIR)/web/.htaccess
 	cp $(RELEASE_DIR)/linux/classno_$(RELEASE_VERSION)_*.deb \
 	  $(RELEASE_DIR)/windows/classno-$(RELEASE_VERSION)-win64.zip $(RELEASE_ARTEFACTS)/
 	cd $(RELEASE_ARTEFACTS) && sha256sum classno* > SHA256SUMS

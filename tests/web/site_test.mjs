@@ -2,7 +2,7 @@
 // own Japanese font on a system without one, its colours, its landmarks.
 // Needs the site built by `make web` (WEB_SITE).
 import assert from 'node:assert/strict';
-import {existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
@@ -122,7 +122,9 @@ test('the font\'s licence is in the site beside it, and the font is small', () =
   const text = readFileSync(path.join(site, 'fonts/LICENSE.txt'), 'utf8');
   assert.match(text, /SIL OPEN FONT LICENSE Version 1\.1/);
   assert.match(text, /Noto Sans Mono CJK JP/);
-  assert.ok(readFileSync(path.join(site, 'fonts/classno-japanese.woff2')).length < 16384);
+  const [font] = readdirSync(path.join(site, 'fonts')).filter((name) => /^classno-japanese\.[0-9a-f]+\.woff2$/.test(name));
+  assert.ok(font !== undefined, 'the font, named by its hash');
+  assert.ok(readFileSync(path.join(site, 'fonts', font)).length < 16384);
 });
 
 eachEngine('the landmarks and the rest that axe-core checks', (session) => {
