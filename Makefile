@@ -181,8 +181,6 @@ web:
 	@# The site itself: each file named by a hash of its content, the version at the page's foot.
 	python3 web/hash_site.py --from $(WEB_PLAIN_SITE) --to $(WEB_SITE) --version $(RELEASE_VERSION) \
 	  --commit $(WEB_COMMIT)
-	@# What the service worker caches for use offline: every file of the site.
-	cd $(WEB_SITE) && find . -type f ! -name site_files.txt | sed 's|^\./||' | LC_ALL=C sort > site_files.txt
 
 serve-web:
 	@test -f $(WEB_SITE)/index.html || { echo "no page in $(WEB_SITE): run make web first" >&2; exit 1; }
@@ -200,7 +198,8 @@ test-web: web
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_SIMD_DIR) -j $(JOBS) --target count_sums
 	WEB_DIR=$(WEB_DIR) WEB_SIMD_DIR=$(WEB_SIMD_DIR) node --test tests/web/module_counts_test.mjs
 	WEB_SITE=$(WEB_SITE) WEB_DIR=$(WEB_DIR) node --test --test-concurrency=1 tests/web/browser_test.mjs \
-	  tests/web/site_test.mjs tests/web/page_use_test.mjs tests/web/page_heard_test.mjs
+	  tests/web/site_test.mjs tests/web/page_use_test.mjs tests/web/page_heard_test.mjs \
+	  tests/web/page_deploy_test.mjs
 
 # The page's speed in each engine (first prompt, a pasted batch), printed.
 bench-page: web

@@ -8,7 +8,8 @@ let browsers keep it for a year. index.html, the service worker, the file
 list and the licences keep their names (they are fetched afresh each time).
 A file's hash covers the hashed names of the files it names, so a change
 anywhere reaches every file that leads to it. The page's foot and the
-service worker's cache name get the version and the commit.
+service worker's cache name get the version and the commit; site_files.txt
+lists the files, for the service worker.
 """
 import argparse
 import hashlib
@@ -103,6 +104,9 @@ def hash_site(source, destination, stamps):
         os.makedirs(os.path.dirname(target), exist_ok=True)
         with open(target, "wb") as out:
             out.write(contents[path])
+    # What the service worker caches for use offline: every file of the site.
+    with open(os.path.join(destination, "site_files.txt"), "w") as listing:
+        listing.write("".join(name + "\n" for name in sorted(new_names.values())))
     return new_names
 
 
