@@ -5,18 +5,26 @@
 // region.
 import {createTranscript, feedTranscript, spokenLine, transcriptLines} from './transcript.js';
 
+// A line in Japanese (the banner, a count) is marked so, for the reader's voice.
+const japanese = /[\u3040-\u30ff\u4e00-\u9fff]/;
+function setLine(line, text) {
+  line.textContent = text;
+  if (japanese.test(text)) line.lang = 'ja';
+  else line.removeAttribute('lang');
+}
+
 function lineElement(document, text) {
   const line = document.createElement('div');
-  line.textContent = text;
+  setLine(line, text);
   return line;
 }
 
 function sayResult(region, spoken) {
   const document = region.ownerDocument;
-  const japanese = document.createElement('span');
-  japanese.lang = 'ja';
-  japanese.textContent = spoken.japanese;
-  region.replaceChildren(japanese, ` (${spoken.plain})`);
+  const words = document.createElement('span');
+  words.lang = 'ja';
+  words.textContent = spoken.japanese;
+  region.replaceChildren(words, ` (${spoken.plain})`);
 }
 
 // elements: transcript (the lines), result (a polite live region), alert
@@ -36,13 +44,13 @@ export function createSpokenDialogue({transcript, result, alert}) {
     const ended = feedTranscript(state, text);
     let last = transcript.lastElementChild;
     for (const line of ended) {
-      last.textContent = line;
+      setLine(last, line);
       last = transcript.appendChild(lineElement(document, ''));
       const spoken = spokenLine(line);
       if (spoken?.kind === 'result') sayResult(result, spoken);
       if (spoken?.kind === 'error') alert.textContent = spoken.text;
     }
-    last.textContent = state.lines[state.lines.length - 1];
+    setLine(last, state.lines[state.lines.length - 1]);
     while (transcript.childElementCount > transcriptLines) transcript.firstElementChild.remove();
   }
 
