@@ -158,7 +158,7 @@ WEB_SIMD_DIR = $(WEB_DIR)/cmake-simd
 WEB_PORT ?= 8000
 WEB_PAGE_FILES = web/index.html web/page.css web/icon.svg web/manifest.webmanifest web/classno_page.js \
   web/classno_worker.js web/line_discipline.js web/output_decoder.js web/program_run.js web/results_table.js \
-  web/run_status.js web/scroll_sync.js web/terminal_fit.js web/terminal_text.js web/transcript.js web/spoken_dialogue.js web/style_sheets.js \
+  web/run_status.js web/scroll_sync.js web/terminal_fit.js web/terminal_room.js web/terminal_text.js web/transcript.js web/spoken_dialogue.js web/style_sheets.js \
   web/offline.js web/served_check.js web/service_worker.js
 XTERM_DIR = web/node_modules/@xterm/xterm
 # emscripten's JavaScript optimizer needs Debian's acorn, found through NODE_PATH.
@@ -199,7 +199,7 @@ test-web: web
 	WEB_DIR=$(WEB_DIR) WEB_SIMD_DIR=$(WEB_SIMD_DIR) node --test tests/web/module_counts_test.mjs
 	WEB_SITE=$(WEB_SITE) WEB_DIR=$(WEB_DIR) node --test --test-concurrency=1 tests/web/browser_test.mjs \
 	  tests/web/site_test.mjs tests/web/page_use_test.mjs tests/web/page_heard_test.mjs \
-	  tests/web/page_deploy_test.mjs
+	  tests/web/page_deploy_test.mjs tests/web/page_fit_test.mjs
 
 # The page's speed in each engine (first prompt, a pasted batch), printed.
 bench-page: web

@@ -11,7 +11,7 @@ import {createSpokenDialogue} from './spoken_dialogue.js';
 import {syncScrollOncePerFrame} from './scroll_sync.js';
 import {describeStatus, endLine} from './run_status.js';
 import {styleElementsAsSheets} from './style_sheets.js';
-import {fitTerminal} from './terminal_fit.js';
+import {measureCell, terminalSizeForWindow} from './terminal_room.js';
 import {joinRows} from './terminal_text.js';
 
 const statusText = document.getElementById('status');
@@ -49,11 +49,14 @@ const touchOnly = matchMedia('(hover: none) and (pointer: coarse)').matches;
 
 styleElementsAsSheets(document);
 const fontFamily = getComputedStyle(document.documentElement).getPropertyValue('--terminal-font').trim();
+const keysRow = document.querySelector('.keys');
+// Opened at the size it will have, so that nothing moves when it opens.
+const firstSize = terminalSizeForWindow({terminalBox, keys: keysRow, cell: measureCell(document, fontFamily)});
 const terminal = new Terminal({
-  cols: 80,
-  rows: 30,
+  cols: firstSize.columns,
+  rows: firstSize.rows,
   fontFamily,
-  fontSize: 16,
+  fontSize: firstSize.fontSize,
   cursorBlink: true,
   scrollback: 10000,  // a pasted batch of 1,000 D writes about 9,000 lines
   screenReaderMode: screenReaderBox.checked,
@@ -104,10 +107,13 @@ function startRun() {
   showTerminal();
 }
 
-// The whole terminal on the screen where it fits (a phone on its side), so
-// that the prompt is not below the bottom edge.
+// The whole terminal on the screen with the keys under it (on a phone on its
+// side, the heading scrolled away), so that the prompt is not below the
+// bottom edge.
+let placement = firstSize;
 function showTerminal() {
-  terminalBox.scrollIntoView({block: 'nearest'});
+  if (!placement.underHeading) terminalBox.scrollIntoView({block: 'start'});
+  keysRow.scrollIntoView({block: 'nearest'});
 }
 // The terminal takes the keyboard in its input alone: Firefox would stop
 // Tab at its scrolling area on the way.
@@ -267,34 +273,17 @@ screenReaderBox.addEventListener('change', () => {
   terminal.focus();
 });
 
-// The character cell of the terminal's font, at a font size of 1.
-function measureCell() {
-  const probe = document.createElement('span');
-  probe.className = 'measure';
-  probe.style.fontFamily = fontFamily;
-  probe.style.fontSize = '100px';
-  probe.style.lineHeight = 'normal';
-  probe.textContent = '0'.repeat(20);
-  document.body.append(probe);
-  const box = probe.getBoundingClientRect();
-  probe.remove();
-  return {width: box.width / 20 / 100, height: box.height / 100};
-}
-
-// Room for the terminal: the page's width, and the window's height less the
-// on-screen keys under it.
+// The terminal sized to the window. The cell's height is the one the
+// terminal draws once it is open (its font's line may be taller than the
+// page's measure of it).
+let rowHeight = null;
 function fitToWindow() {
-  const cell = measureCell();
-  const padding = 12;
-  const bodyMargin = parseFloat(getComputedStyle(document.body).marginLeft) * 2;
-  const width = document.documentElement.clientWidth - bodyMargin - padding;
-  const viewportHeight = window.visualViewport?.height ?? window.innerHeight;
-  // The on-screen keys stay in view; held upright, the heading above too.
-  const above = viewportHeight > window.innerWidth ? terminalBox.getBoundingClientRect().top + window.scrollY : 0;
-  const height = viewportHeight - padding - 64 - above;
-  const size = fitTerminal(width, height, cell.width, cell.height);
+  const cell = {...measureCell(document, fontFamily)};
+  if (rowHeight !== null) cell.height = rowHeight;
+  const size = terminalSizeForWindow({terminalBox, keys: keysRow, cell});
   if (terminal.options.fontSize !== size.fontSize) terminal.options.fontSize = size.fontSize;
   if (terminal.cols !== size.columns || terminal.rows !== size.rows) resizeTerminal(size.columns, size.rows);
+  return size;
 }
 
 // A change of width with a line being typed: the line is taken off the
@@ -326,12 +315,16 @@ function refit() {
   fitPending = true;
   requestAnimationFrame(() => {
     fitPending = false;
-    fitToWindow();
+    placement = fitToWindow();
+    if (terminalBox.contains(document.activeElement)) showTerminal();
   });
 }
 window.addEventListener('resize', refit);
 window.visualViewport?.addEventListener('resize', refit);
-fitToWindow();
+// The row's height as drawn, at a font size of 1.
+rowHeight = terminalBox.querySelector('.xterm-screen').getBoundingClientRect().height / terminal.rows /
+    terminal.options.fontSize;
+placement = fitToWindow();
 
 window.classnoTable = setUpTable({
   input: document.getElementById('table-input'),
@@ -342,6 +335,10 @@ window.classnoTable = setUpTable({
   status: document.getElementById('table-status'),
   body: document.querySelector('#table-results tbody'),
 });
+
+// The page shown once the terminal has its size: nothing moves as it opens.
+document.querySelector('.workspace').classList.remove('loading');
+document.querySelector('.loading-note').remove();
 
 // From file:// no worker can start; served_check.js has said why.
 if (location.protocol !== 'file:') {
