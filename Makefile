@@ -201,11 +201,14 @@ test-web: web
 	  tests/web/site_test.mjs tests/web/page_use_test.mjs tests/web/page_heard_test.mjs \
 	  tests/web/page_deploy_test.mjs tests/web/page_fit_test.mjs
 
-# The page's speed in each engine (first prompt, a pasted batch), printed.
+# The page's speed in each engine (first prompt, a pasted batch), printed,
+# then Lighthouse's scores in Chromium for a phone and a desktop (which fails
+# below 90 for performance, 100 for accessibility and best practices).
 bench-page: web
 	sh cmake/need_packages.sh chromium firefox-esr fonts-ipafont-gothic python3:python3
 	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 	WEB_SITE=$(WEB_SITE) node tests/web/page_speed.mjs
+	WEB_SITE=$(WEB_SITE) node tests/web/page_lighthouse.mjs
 
 # The page's own speed against the native program in each engine (a pasted
 # batch on the terminal, a table of results), printed.
@@ -303,7 +306,7 @@ help:
 	@echo "  bench-build     only build the benchmarks"
 	@echo "  bench-plot      the time of one count against D, log-log, into doc/count_growth.svg"
 	@echo "  bench-web       the count's loop natively and in both WebAssembly modules under node, in one run"
-	@echo "  bench-page      the page's speed in each browser engine (first prompt, a pasted batch)"
+	@echo "  bench-page      the page's speed in each browser engine (first prompt, a pasted batch), then Lighthouse's scores"
 	@echo "  bench-web-page  the page against the native program in each engine (a pasted batch, a table of results)"
 	@echo "  pari-dev        install libpari-dev, the benchmarks' PARI/GP column, when missing"
 	@echo "  install         bin/classno, the manual page and the docs under PREFIX (/usr/local), inside DESTDIR"

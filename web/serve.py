@@ -4,11 +4,16 @@
 A worker cannot start from file://, so the page needs a server; any static
 server will do. This one sends what the configurations in the web ZIP have
 a server send: a file named by its hash may be kept for a year, the rest
-(index.html, the service worker) is revalidated each time.
+(index.html, the service worker) is revalidated each time, and text and
+WebAssembly go compressed to a browser that takes gzip.
 """
 import argparse
+import email.utils
 import functools
+import gzip
 import http.server
+import io
+import os
 import urllib.parse
 
 from hash_site import HASHED_NAME
@@ -22,6 +27,26 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         ".wasm": "application/wasm",
         ".webmanifest": "application/manifest+json",
     }
+    compressed_suffixes = (".html", ".js", ".mjs", ".css", ".wasm", ".svg", ".webmanifest", ".txt")
+
+    def send_head(self):
+        """A file the browser takes gzip for, compressed; the rest as usual."""
+        path = self.translate_path(self.path)
+        accepted = "gzip" in self.headers.get("Accept-Encoding", "")
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        if not (accepted and path.endswith(self.compressed_suffixes) and os.path.isfile(path)):
+            return super().send_head()
+        with open(path, "rb") as file:
+            body = gzip.compress(file.read(), compresslevel=6, mtime=0)
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Last-Modified", email.utils.formatdate(os.path.getmtime(path), usegmt=True))
+        self.end_headers()
+        return io.BytesIO(body)
 
 
 def site_handler(quiet, policy, types):
