@@ -12,11 +12,12 @@ import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {eachEngine, openPage, pause, repository, serveSite} from './browsers.mjs';
+import {
+  eachEngine, openAtPrompt, openPage, outputDirectory, pause, repository, serveSite, siteDirectory as site,
+  waitForText,
+} from './browsers.mjs';
 
-const webDir = path.resolve(repository, process.env.WEB_DIR ?? 'build-web');
-const plainSite = path.join(webDir, 'plain-site');
-const site = path.join(webDir, 'site');
+const plainSite = path.join(outputDirectory, 'plain-site');
 const work = mkdtempSync(path.join(tmpdir(), 'classno-deploy-'));
 
 // A version of the site as make web writes it, from the plain files with
@@ -99,12 +100,6 @@ test('the servers\' configurations name the same hashed files, policy and types 
   assert.equal(hashed, String.raw`\.[0-9a-f]{${python.match(/HASH_DIGITS = (\d+)/)[1]}}\.[a-z0-9]+$`);
 });
 
-// The text on the screen once `text` stands there.
-async function waitForText(page, text) {
-  await page.waitForFunction((text) => document.querySelector('.xterm-rows')?.textContent.includes(text),
-      {polling: 50, timeout: 20000}, text);
-}
-
 // The files of the site a page and its workers asked for, by path.
 async function requestedFiles(page) {
   const inPage = await page.evaluate(() => performance.getEntriesByType('resource')
@@ -122,9 +117,7 @@ eachEngine('a deployment', (session) => {
         cpSync(first, deployed, {recursive: true});
         const server = await serveSite(deployed);
         t.after(() => server.stop());
-        const page = await openPage(t, session.browser, server.address, {viewport: {width: 1280, height: 800}});
-        t.after(() => assert.deepEqual(page.problems, [], 'errors in the page or its requests'));
-        await waitForText(page, 'input D =');
+        const page = await openAtPrompt(t, session.browser, server.address, {viewport: {width: 1280, height: 800}});
         assert.equal(await page.$eval('footer', (footer) => footer.textContent), 'classno 9.8.7, commit aaaaaaa');
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
         const firstCache = await cacheNames(page);
@@ -161,8 +154,7 @@ eachEngine('a deployment', (session) => {
   session.test('the server\'s caching: a year for the hashed files, revalidation for the rest', async (t) => {
     const server = await serveSite(site);
     t.after(() => server.stop());
-    const page = await openPage(t, session.browser, server.address, {viewport: {width: 1280, height: 800}});
-    await waitForText(page, 'input D =');
+    const page = await openAtPrompt(t, session.browser, server.address, {viewport: {width: 1280, height: 800}});
     const headers = await page.evaluate(async (files) => {
       const found = {};
       for (const file of files) found[file] = (await fetch(file, {cache: 'no-store'})).headers.get('cache-control');

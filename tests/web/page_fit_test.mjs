@@ -5,24 +5,11 @@
 // as the page opens (Chromium's layout shifts). Screenshots of each are left
 // in WEB_DIR as web-fit-WIDTHxHEIGHT-ENGINE.png. Needs `make web` (WEB_SITE).
 import assert from 'node:assert/strict';
-import {existsSync} from 'node:fs';
 import path from 'node:path';
-import {after, before} from 'node:test';
 
-import {eachEngine, openPage as openBrowserPage, pause, repository, serveSite} from './browsers.mjs';
+import {atPrompt, eachEngine, openAtPrompt, outputDirectory, pause, servedSite, waitForScreen} from './browsers.mjs';
 
-const site = path.resolve(repository, process.env.WEB_SITE ?? 'build-web/site');
-const outputDir = path.resolve(repository, process.env.WEB_DIR ?? 'build-web');
-
-let address;
-let stopServer;
-
-before(async () => {
-  assert.ok(existsSync(path.join(site, 'index.html')), `no page in ${site}: run make web`);
-  ({address, stop: stopServer} = await serveSite(site));
-});
-
-after(() => stopServer?.());
+const served = servedSite();
 
 // 200 % zoom of a 1280 x 800 window: half the CSS pixels, each drawn twice.
 const screens = [
@@ -33,17 +20,7 @@ const screens = [
   {name: '1280x800-zoom200', viewport: {width: 640, height: 400, deviceScaleFactor: 2}, touch: false},
 ];
 
-const lastRowText = (page) => page.$$eval('.xterm-rows > div', (rows) =>
-  rows.map((row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd()).filter((text) => text !== '').pop() ?? '');
-
-async function waitForPrompt(page, what) {
-  const deadline = Date.now() + 20000;
-  while (Date.now() < deadline) {
-    if (await lastRowText(page) === 'input D =') return;
-    await pause(20);
-  }
-  assert.fail(`timed out waiting for the prompt ${what}`);
-}
+const waitForPrompt = (page, what) => waitForScreen(page, atPrompt, `the prompt ${what}`);
 
 // Where the keys and the prompt's row stand against what the screen shows.
 const placement = (page) => page.evaluate(() => {
@@ -75,12 +52,8 @@ async function countTimes(page, times) {
   }
 }
 
-async function openPage(t, session, {viewport, touch}) {
-  const page = await openBrowserPage(t, session.browser, address, {viewport, touch});
-  t.after(() => assert.deepEqual(page.problems, [], 'errors in the page or its requests'));
-  await waitForPrompt(page, 'at the start');
-  return page;
-}
+const openPage = (t, session, {viewport, touch}) =>
+  openAtPrompt(t, session.browser, served.address, {viewport, touch});
 
 eachEngine('the page whole on every screen', (session) => {
   for (const screen of screens) {
@@ -91,7 +64,7 @@ eachEngine('the page whole on every screen', (session) => {
           await countTimes(page, 20);
           await pause(100);
           assertWhole(await placement(page), 'after 20 counts');
-          await page.screenshot({path: path.join(outputDir, `web-fit-${screen.name}-${session.engine.id}.png`)});
+          await page.screenshot({path: path.join(outputDirectory, `web-fit-${screen.name}-${session.engine.id}.png`)});
         });
   }
 
@@ -106,7 +79,7 @@ eachEngine('the page whole on every screen', (session) => {
       await countTimes(page, 2);
       assertWhole(await placement(page), `${viewport.width} x ${viewport.height}, two counts later`);
     }
-    await page.screenshot({path: path.join(outputDir, `web-fit-turned-844x390-${session.engine.id}.png`)});
+    await page.screenshot({path: path.join(outputDirectory, `web-fit-turned-844x390-${session.engine.id}.png`)});
   });
 
   session.test('nothing moves as the page opens: the layout shift stays below 0.1', async (t) => {
@@ -122,7 +95,7 @@ eachEngine('the page whole on every screen', (session) => {
           for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.layoutShift += entry.value;
         }).observe({type: 'layout-shift', buffered: true});
       });
-      await page.goto(address);
+      await page.goto(served.address);
       await waitForPrompt(page, 'at the start');
       await pause(1000);
       const shift = await page.evaluate(() => window.layoutShift);

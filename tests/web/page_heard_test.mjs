@@ -5,26 +5,15 @@
 // comes with no key pressed taken as typed in both modes, and the mode kept
 // across a reload. Needs the site built by `make web` (WEB_SITE).
 import assert from 'node:assert/strict';
-import {existsSync, readFileSync} from 'node:fs';
+import {readFileSync} from 'node:fs';
 import path from 'node:path';
-import {after, before} from 'node:test';
 
-import {clickAt, eachEngine, insertText, openPage as openBrowserPage, pause, pressKey, repository, serveSite, textOf}
-  from './browsers.mjs';
+import {
+  banner, clickAt, eachEngine, insertText, openAtPrompt, pause, pressKey, repository, servedSite, textOf,
+} from './browsers.mjs';
 
-const site = path.resolve(repository, process.env.WEB_SITE ?? 'build-web/site');
-const banner = '虚二次体の類数計算 V6.66 ( by T.Brovil )';
 const refusal = /^Refused: "３"\. Only ASCII can be typed here/;
-
-let address;
-let stopServer;
-
-before(async () => {
-  assert.ok(existsSync(path.join(site, 'index.html')), `no page in ${site}: run make web`);
-  ({address, stop: stopServer} = await serveSite(site));
-});
-
-after(() => stopServer?.());
+const served = servedSite();
 
 // The dialogue's lines as the page gives them to a screen reader.
 const transcriptLines = (page) =>
@@ -45,10 +34,9 @@ const atPrompt = (lines) => lines[lines.length - 1] === 'input D = ';
 const promptAfter = (echo) => (lines) => lines.lastIndexOf(echo) >= 0 &&
     lines.lastIndexOf(echo) < lines.length - 1 && lines[lines.length - 1].startsWith('input D = ');
 
-async function openPage(t, session, url = address) {
-  const page = await openBrowserPage(t, session.browser, url, {viewport: {width: 1280, height: 800}});
-  t.after(() => assert.deepEqual(page.problems, [], 'errors in the page or its requests'));
-  await waitForLines(page, atPrompt, 'the first prompt');
+async function openPage(t, session) {
+  const page = await openAtPrompt(t, session.browser, served.address, {viewport: {width: 1280, height: 800}});
+  await waitForLines(page, atPrompt, 'the first prompt in the transcript');
   return page;
 }
 
