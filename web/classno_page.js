@@ -281,4 +281,5 @@ window.classnoTable = setUpTable({
 if (location.protocol !== 'file:') {
   keepForOffline();
   startRun();
+  window.classnoTable.prepare();
 }
