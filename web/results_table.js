@@ -138,8 +138,13 @@ export function setUpTable(elements) {
     const index = waiting.indexOf(slot);
     if (index >= 0) waiting.splice(index, 1);
     if (slot.block !== job || job.stopped || job.finishedAt !== undefined) return;
+    slot.ended = true;
     if (status !== 0) stop(`The program ended with status ${status}${reason ? `: ${reason}` : ''}.`);
     else if (slot.next < slot.to) stop(`The program ended before ${named(job.tokens[slot.next])} was counted.`);
+    // Whatever happened, a table with no program left is not left counting.
+    else if (job.slots.every((each) => each.ended) && job.done < job.tokens.length) {
+      stop(`The programs ended with ${job.done} of ${job.tokens.length} D counted.`);
+    }
   }
 
   function showCounts() {
