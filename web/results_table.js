@@ -97,23 +97,32 @@ export const shownRows = 5000;
 
 const cores = () => navigator.hardwareConcurrency || 2;
 
+const encoder = new TextEncoder();
+const lineOf = (value) => ({bytes: encoder.encode(value + '\r\n'), echo: ''});
+const warmUpValues = Array.from({length: 20}, (_, index) => String(2147483647 - 97 * index));
+
 export function setUpTable(elements) {
   const {input, countButton, stopButton, downloadButton, progress, status, body} = elements;
   let job = null;
   const waiting = [];  // programs started ahead, at their first prompt
 
   // A program for the table, its output read for counts; it takes a block
-  // of a job once one is given to it.
+  // of a job once one is given to it. It counts a few D first, whose counts
+  // are dropped: by the first Count the worker's own code is compiled for
+  // the work (a first table of 3,000 D took 1.25 times as long without).
   function startTableProgram() {
-    const slot = {reader: createCountReader(), block: null, ready: false};
+    const slot = {reader: createCountReader(), block: null, ready: false, dropped: warmUpValues.length};
     slot.program = startProgram({
       output(text) {
         const counts = readCounts(slot.reader, text);
-        if (slot.block !== null) takeCounts(slot, counts);
+        const dropped = Math.min(slot.dropped, counts.length);
+        slot.dropped -= dropped;
+        if (slot.block !== null) takeCounts(slot, counts.slice(dropped));
       },
       read() { slot.ready = true; },
       end(status, reason) { programEnded(slot, status, reason); },
     }, {outputIsFile: true});
+    slot.program.send(warmUpValues.map(lineOf));
     return slot;
   }
 
@@ -165,9 +174,8 @@ export function setUpTable(elements) {
   // sent at once: its count lines come in their order.
   function giveBlock(slot, [from, to], values) {
     Object.assign(slot, {block: job, next: from, to});
-    const encoder = new TextEncoder();
     const lines = [];
-    for (let index = from; index < to; index++) lines.push({bytes: encoder.encode(values[index] + '\r\n'), echo: ''});
+    for (let index = from; index < to; index++) lines.push(lineOf(values[index]));
     slot.program.send([...lines, {end: true, echo: ''}]);
   }
 
