@@ -146,7 +146,7 @@ export function setUpTable(elements) {
   function programEnded(slot, status, reason) {
     const index = waiting.indexOf(slot);
     if (index >= 0) waiting.splice(index, 1);
-    if (slot.block !== job || job.stopped || job.finishedAt !== undefined) return;
+    if (job === null || slot.block !== job || job.stopped || job.finishedAt !== undefined) return;
     slot.ended = true;
     if (status !== 0) stop(`The program ended with status ${status}${reason ? `: ${reason}` : ''}.`);
     else if (slot.next < slot.to) stop(`The program ended before ${named(job.tokens[slot.next])} was counted.`);

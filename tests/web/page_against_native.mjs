@@ -62,9 +62,19 @@ print((time.perf_counter() - start) * 1000)`;
   return time;
 }
 
+// CORES=4 has the page see four cores (navigator.hardwareConcurrency), as on
+// a smaller machine: the table then runs in four workers.
+const cores = Number(process.env.CORES ?? 0);
+
 async function openPage(browser, address, cleanups) {
-  const page = await openBrowserPage({after: (cleanup) => cleanups.push(cleanup)}, browser, address,
+  const page = await openBrowserPage({after: (cleanup) => cleanups.push(cleanup)}, browser, undefined,
       {viewport: {width: 1280, height: 800}});
+  if (cores > 0) {
+    await page.evaluateOnNewDocument((cores) => {
+      Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', {get: () => cores});
+    }, cores);
+  }
+  await page.goto(address);
   await waitForScreen(page, atPrompt, 'the first prompt');
   return page;
 }
@@ -119,7 +129,8 @@ try {
         for (const cleanup of cleanups.reverse()) await cleanup();
       }
       const m = {nativeTerminal: median(figures.nativeTerminal), pageTerminal: median(figures.pageTerminal)};
-      console.log(`${await versionOf(browser)}, ${os.cpus()[0].model}, ${os.cpus().length} cores, load ${os.loadavg()[0].toFixed(1)}; ` +
+      const seen = cores > 0 ? `, the page told of ${cores}` : '';
+      console.log(`${await versionOf(browser)}, ${os.cpus()[0].model}, ${os.cpus().length} cores${seen}, load ${os.loadavg()[0].toFixed(1)}; ` +
           `medians of ${runs} runs, in ms`);
       console.log(`  300 D pasted: page ${m.pageTerminal.toFixed(0)}, native on a pseudo-terminal ` +
           `${m.nativeTerminal.toFixed(0)}: ${(m.pageTerminal / m.nativeTerminal).toFixed(2)} times`);
