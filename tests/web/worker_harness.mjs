@@ -2,7 +2,7 @@
 // worker script and the program's own script run in a context of their own
 // whose `self` collects what the worker posts, started with the site's
 // compiled module as the page starts it.
-import {readFileSync} from 'node:fs';
+import {readFileSync, readdirSync} from 'node:fs';
 import path from 'node:path';
 import vm from 'node:vm';
 
@@ -10,11 +10,20 @@ import {repository, siteDirectory} from './browsers.mjs';
 
 const workerSource = readFileSync(path.join(repository, 'web/classno_worker.js'), 'utf8');
 
+// The site's file `stem`.`suffix`, under its own name or with a hash of its
+// content before the suffix.
+function siteFile(site, stem, suffix) {
+  const named = new RegExp(`^${stem}(\\.[0-9a-f]{10})?\\.${suffix}$`);
+  const found = readdirSync(site).filter((name) => named.test(name));
+  if (found.length !== 1) throw new Error(`${site}: ${found.length} files ${stem}.${suffix}: ${found.join(', ')}`);
+  return path.join(site, found[0]);
+}
+
 // The module and its script: 'classno' (plain) or 'classno_simd'.
 export function programOf(name, site = siteDirectory) {
   return {
-    module: new WebAssembly.Module(readFileSync(path.join(site, `${name}.wasm`))),
-    scriptFile: path.join(site, `${name}.js`),
+    module: new WebAssembly.Module(readFileSync(siteFile(site, name, 'wasm'))),
+    scriptFile: siteFile(site, name, 'js'),
   };
 }
 
