@@ -32,6 +32,17 @@ export function compileProgram() {
   return compiled;
 }
 
+// The module goes to the worker first; lines sent meanwhile follow it in
+// order, and once it has gone they go at once.
+function startInWorker(worker, run, outputIsFile, end) {
+  compileProgram().then((module) => {
+    if (run.ended) return;
+    worker.postMessage({start: {module, script: programFiles.script, outputIsTerminal: !outputIsFile}});
+    for (const items of run.pending.splice(0)) worker.postMessage({items});
+    run.started = true;
+  }, (error) => end(-1, `the program could not start (${error.message})`));
+}
+
 // handlers: output(text) for each batch of output, in order; read(received)
 // when the program waits for a line (after that batch's output), having been
 // sent `received` lines and ends of input; end(status) once, status -1 if the
@@ -41,7 +52,7 @@ export function compileProgram() {
 export function startProgram(handlers, {outputIsFile = false} = {}) {
   const worker = new Worker('classno_worker.js');
   const decoders = createOutputDecoders();
-  const run = {interruptStatus: 1, ended: false, started: false};
+  const run = {interruptStatus: 1, ended: false, started: false, pending: []};
 
   function end(status, reason) {
     if (run.ended) return;
@@ -52,15 +63,7 @@ export function startProgram(handlers, {outputIsFile = false} = {}) {
     handlers.end(status, reason);
   }
 
-  // The module goes first; lines sent meanwhile follow it in order, and
-  // once it has gone they go at once.
-  const pending = [];
-  compileProgram().then((module) => {
-    if (run.ended) return;
-    worker.postMessage({start: {module, script: programFiles.script, outputIsTerminal: !outputIsFile}});
-    for (const items of pending.splice(0)) worker.postMessage({items});
-    run.started = true;
-  }, (error) => end(-1, `the program could not start (${error.message})`));
+  startInWorker(worker, run, outputIsFile, end);
 
   worker.onmessage = (event) => {
     // Nothing that a terminated worker posted before its end is taken: after
@@ -88,7 +91,7 @@ export function startProgram(handlers, {outputIsFile = false} = {}) {
     send(items) {
       if (run.ended || items.length === 0) return;
       if (run.started) worker.postMessage({items});
-      else pending.push(items);
+      else run.pending.push(items);
     },
     // Ends the run at once with the status the program gave its interrupt.
     interrupt() { end(run.interruptStatus); },

@@ -101,163 +101,169 @@ const encoder = new TextEncoder();
 const lineOf = (value) => ({bytes: encoder.encode(value + '\r\n'), echo: ''});
 const warmUpValues = Array.from({length: 20}, (_, index) => String(2147483647 - 97 * index));
 
+// The page's one table: its elements, the list being counted (null before
+// the first and after a refused one), and the programs started ahead, each
+// at its first prompt.
+let view = null;
+let job = null;
+const waiting = [];
+
+// A program for the table, its output read for counts; it takes a block of a
+// job once one is given to it. It counts a few D first, whose counts are
+// dropped: by the first Count the worker's own code is compiled for the work
+// (a first table of 3,000 D took 1.25 times as long without).
+function startTableProgram() {
+  const slot = {reader: createCountReader(), block: null, ready: false, dropped: warmUpValues.length};
+  slot.program = startProgram({
+    output(text) {
+      const counts = readCounts(slot.reader, text);
+      const dropped = Math.min(slot.dropped, counts.length);
+      slot.dropped -= dropped;
+      if (slot.block !== null) takeCounts(slot, counts.slice(dropped));
+    },
+    read() { slot.ready = true; },
+    end(status, reason) { programEnded(slot, status, reason); },
+  }, {outputIsFile: true});
+  slot.program.send(warmUpValues.map(lineOf));
+  return slot;
+}
+
+function fillWaiting() {
+  while (waiting.length < workersFor(Infinity, cores())) waiting.push(startTableProgram());
+}
+
+function takeCounts(slot, counts) {
+  for (const count of counts) {
+    if (slot.next === slot.to || slot.block !== job) return;
+    job.counts[slot.next] = count;
+    job.fresh.push(slot.next++);
+    job.done++;
+  }
+  if (job.done === job.tokens.length) showCounts();
+  // Drawn five times a second at most: the page's thread stays free for the
+  // terminal even with a table of many thousand rows.
+  else if (job.drawTimer === null) job.drawTimer = setTimeout(() => requestAnimationFrame(showCounts), drawInterval);
+}
+
+function programEnded(slot, status, reason) {
+  const index = waiting.indexOf(slot);
+  if (index >= 0) waiting.splice(index, 1);
+  if (job === null || slot.block !== job || job.stopped || job.finishedAt !== undefined) return;
+  slot.ended = true;
+  if (status !== 0) stop(`The program ended with status ${status}${reason ? `: ${reason}` : ''}.`);
+  else if (slot.next < slot.to) stop(`The program ended before ${named(job.tokens[slot.next])} was counted.`);
+  // Whatever happened, a table with no program left is not left counting.
+  else if (job.slots.every((each) => each.ended) && job.done < job.tokens.length) {
+    stop(`The programs ended with ${job.done} of ${job.tokens.length} D counted.`);
+  }
+}
+
+function showCounts() {
+  if (job === null || job.finishedAt !== undefined) return;
+  if (job.drawTimer !== null) clearTimeout(job.drawTimer);
+  job.drawTimer = null;
+  for (const index of job.fresh) {
+    if (index < shownRows) view.body.rows[index].cells[1].textContent = String(job.counts[index]);
+  }
+  job.fresh = [];
+  view.progress.value = job.done;
+  const more = job.tokens.length > shownRows ? ` (the first ${shownRows} shown; the CSV has them all)` : '';
+  if (job.done === job.tokens.length) finish(`Counted ${job.tokens.length} D${more}.`);
+  else if (!job.stopped) view.status.textContent = `Counting: ${job.done} of ${job.tokens.length}.`;
+}
+
+// D number `from` to `to` (not included) as the input of a program, all sent
+// at once: its count lines come in their order.
+function giveBlock(slot, [from, to], values) {
+  Object.assign(slot, {block: job, next: from, to});
+  const lines = [];
+  for (let index = from; index < to; index++) lines.push(lineOf(values[index]));
+  slot.program.send([...lines, {end: true, echo: ''}]);
+}
+
+function finish(words) {
+  view.status.textContent = words;
+  view.countButton.disabled = false;
+  view.stopButton.disabled = true;
+  view.downloadButton.disabled = job.done === 0;
+  job.finishedAt = performance.now();
+  fillWaiting();
+}
+
+function stop(words) {
+  if (job === null || job.stopped || job.finishedAt !== undefined) return;
+  job.stopped = true;
+  if (job.drawTimer !== null) clearTimeout(job.drawTimer);
+  for (const slot of job.slots) slot.program.interrupt();
+  finish(words ?? `Stopped after ${job.done} of ${job.tokens.length} D.`);
+}
+
+// Nothing of an earlier table stays on offer beside a list that is refused.
+function clearTable(words) {
+  job = null;
+  view.body.replaceChildren();
+  view.progress.max = 1;
+  view.progress.value = 0;
+  view.downloadButton.disabled = true;
+  view.status.textContent = words;
+}
+
+function drawRows(tokens) {
+  const rows = document.createDocumentFragment();
+  for (const token of tokens.slice(0, shownRows)) {
+    const row = document.createElement('tr');
+    row.append(document.createElement('td'), document.createElement('td'));
+    row.cells[0].textContent = token;
+    rows.append(row);
+  }
+  view.body.replaceChildren(rows);
+}
+
+function countList() {
+  const parsed = parseTableInput(view.input.value);
+  if (parsed.error !== undefined || parsed.tokens.length === 0) {
+    clearTable(parsed.error ?? 'Nothing to count: type or paste D in the box.');
+    return;
+  }
+  const {tokens, values} = parsed;
+  job = {tokens, counts: [], done: 0, fresh: [], drawTimer: null, stopped: false,
+    startedAt: performance.now(), slots: []};
+  // The programs first: they count while the table is drawn.
+  for (const block of blocksOf(tokens.length, workersFor(tokens.length, cores()))) {
+    const slot = waiting.shift() ?? startTableProgram();
+    job.slots.push(slot);
+    giveBlock(slot, block, values);
+  }
+  drawRows(tokens);
+  view.progress.max = tokens.length;
+  view.progress.value = 0;
+  view.status.textContent = `Counting: 0 of ${tokens.length}.`;
+  view.countButton.disabled = true;
+  view.stopButton.disabled = false;
+  view.downloadButton.disabled = true;
+}
+
+function download() {
+  const blob = new Blob([csvText(job.tokens, job.counts)], {type: 'text/csv'});
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = 'counts.csv';
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+// elements: input, countButton, stopButton, downloadButton, progress,
+// status, body (the table's tbody).
 export function setUpTable(elements) {
-  const {input, countButton, stopButton, downloadButton, progress, status, body} = elements;
-  let job = null;
-  const waiting = [];  // programs started ahead, at their first prompt
-
-  // A program for the table, its output read for counts; it takes a block
-  // of a job once one is given to it. It counts a few D first, whose counts
-  // are dropped: by the first Count the worker's own code is compiled for
-  // the work (a first table of 3,000 D took 1.25 times as long without).
-  function startTableProgram() {
-    const slot = {reader: createCountReader(), block: null, ready: false, dropped: warmUpValues.length};
-    slot.program = startProgram({
-      output(text) {
-        const counts = readCounts(slot.reader, text);
-        const dropped = Math.min(slot.dropped, counts.length);
-        slot.dropped -= dropped;
-        if (slot.block !== null) takeCounts(slot, counts.slice(dropped));
-      },
-      read() { slot.ready = true; },
-      end(status, reason) { programEnded(slot, status, reason); },
-    }, {outputIsFile: true});
-    slot.program.send(warmUpValues.map(lineOf));
-    return slot;
-  }
-
-  function fillWaiting() {
-    while (waiting.length < workersFor(Infinity, cores())) waiting.push(startTableProgram());
-  }
-
-  function takeCounts(slot, counts) {
-    for (const count of counts) {
-      if (slot.next === slot.to || slot.block !== job) return;
-      job.counts[slot.next] = count;
-      job.fresh.push(slot.next++);
-      job.done++;
-    }
-    if (job.done === job.tokens.length) showCounts();
-    // Drawn five times a second at most: the page's thread stays free for the
-    // terminal even with a table of many thousand rows.
-    else if (job.drawTimer === null) job.drawTimer = setTimeout(() => requestAnimationFrame(showCounts), drawInterval);
-  }
-
-  function programEnded(slot, status, reason) {
-    const index = waiting.indexOf(slot);
-    if (index >= 0) waiting.splice(index, 1);
-    if (job === null || slot.block !== job || job.stopped || job.finishedAt !== undefined) return;
-    slot.ended = true;
-    if (status !== 0) stop(`The program ended with status ${status}${reason ? `: ${reason}` : ''}.`);
-    else if (slot.next < slot.to) stop(`The program ended before ${named(job.tokens[slot.next])} was counted.`);
-    // Whatever happened, a table with no program left is not left counting.
-    else if (job.slots.every((each) => each.ended) && job.done < job.tokens.length) {
-      stop(`The programs ended with ${job.done} of ${job.tokens.length} D counted.`);
-    }
-  }
-
-  function showCounts() {
-    if (job === null || job.finishedAt !== undefined) return;
-    if (job.drawTimer !== null) clearTimeout(job.drawTimer);
-    job.drawTimer = null;
-    for (const index of job.fresh) {
-      if (index < shownRows) body.rows[index].cells[1].textContent = String(job.counts[index]);
-    }
-    job.fresh = [];
-    progress.value = job.done;
-    const more = job.tokens.length > shownRows ? ` (the first ${shownRows} shown; the CSV has them all)` : '';
-    if (job.done === job.tokens.length) finish(`Counted ${job.tokens.length} D${more}.`);
-    else if (!job.stopped) status.textContent = `Counting: ${job.done} of ${job.tokens.length}.`;
-  }
-
-  // D number `from` to `to` (not included) as the input of a program, all
-  // sent at once: its count lines come in their order.
-  function giveBlock(slot, [from, to], values) {
-    Object.assign(slot, {block: job, next: from, to});
-    const lines = [];
-    for (let index = from; index < to; index++) lines.push(lineOf(values[index]));
-    slot.program.send([...lines, {end: true, echo: ''}]);
-  }
-
-  function finish(words) {
-    status.textContent = words;
-    countButton.disabled = false;
-    stopButton.disabled = true;
-    downloadButton.disabled = job.done === 0;
-    job.finishedAt = performance.now();
-    fillWaiting();
-  }
-
-  function stop(words) {
-    if (job === null || job.stopped || job.finishedAt !== undefined) return;
-    job.stopped = true;
-    if (job.drawTimer !== null) clearTimeout(job.drawTimer);
-    for (const slot of job.slots) slot.program.interrupt();
-    finish(words ?? `Stopped after ${job.done} of ${job.tokens.length} D.`);
-  }
-
-  // Nothing of an earlier table stays on offer beside a list that is refused.
-  function clearTable(words) {
-    job = null;
-    body.replaceChildren();
-    progress.max = 1;
-    progress.value = 0;
-    downloadButton.disabled = true;
-    status.textContent = words;
-  }
-
-  function drawRows(tokens) {
-    const rows = document.createDocumentFragment();
-    for (const token of tokens.slice(0, shownRows)) {
-      const row = document.createElement('tr');
-      row.append(document.createElement('td'), document.createElement('td'));
-      row.cells[0].textContent = token;
-      rows.append(row);
-    }
-    body.replaceChildren(rows);
-  }
-
-  countButton.addEventListener('click', () => {
-    const parsed = parseTableInput(input.value);
-    if (parsed.error !== undefined || parsed.tokens.length === 0) {
-      clearTable(parsed.error ?? 'Nothing to count: type or paste D in the box.');
-      return;
-    }
-    const {tokens, values} = parsed;
-    job = {tokens, counts: [], done: 0, fresh: [], drawTimer: null, stopped: false,
-      startedAt: performance.now(), slots: []};
-    // The programs first: they count while the table is drawn.
-    for (const block of blocksOf(tokens.length, workersFor(tokens.length, cores()))) {
-      const slot = waiting.shift() ?? startTableProgram();
-      job.slots.push(slot);
-      giveBlock(slot, block, values);
-    }
-    drawRows(tokens);
-    progress.max = tokens.length;
-    progress.value = 0;
-    status.textContent = `Counting: 0 of ${tokens.length}.`;
-    countButton.disabled = true;
-    stopButton.disabled = false;
-    downloadButton.disabled = true;
-  });
-
-  stopButton.addEventListener('click', () => stop());
-
-  downloadButton.addEventListener('click', () => {
-    const blob = new Blob([csvText(job.tokens, job.counts)], {type: 'text/csv'});
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = 'counts.csv';
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
-  });
-
+  view = elements;
+  view.countButton.addEventListener('click', countList);
+  view.stopButton.addEventListener('click', () => stop());
+  view.downloadButton.addEventListener('click', download);
   return {
     // Starts the programs ahead of the first Count, once the page is idle.
     prepare() {
-      const start = () => fillWaiting();
-      if (typeof requestIdleCallback === 'function') requestIdleCallback(start, {timeout: 1000});
-      else setTimeout(start, 200);
+      if (typeof requestIdleCallback === 'function') requestIdleCallback(fillWaiting, {timeout: 1000});
+      else setTimeout(fillWaiting, 200);
     },
     // For the page's own measurements: whether the programs wait ready, and
     // milliseconds from Count to the full table.
