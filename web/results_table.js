@@ -21,7 +21,7 @@ function storedValue(digits) {
 
 // A token as a message names it: a long one cut in its middle.
 function named(token) {
-  return token.length <= 24 ? `"${token}"` : `"${token.slice(0, 12)}…${token.slice(-8)}" (${token.length} characters)`;
+  return token.length <= 24 ? `"${token}"` : `"${token.slice(0, 12)}…${token.slice(-8)}"`;
 }
 
 // A D the dialogue counts: digits, at most a plus sign before them, no more
@@ -33,7 +33,8 @@ export function parseTableInput(text) {
   const tokens = text.split(/\s+/).filter((token) => token !== '');
   const values = [];
   for (const [index, token] of tokens.entries()) {
-    const which = `${named(token)} (number ${index + 1})`;
+    const length = token.length <= 24 ? '' : `, ${token.length} characters`;
+    const which = `${named(token)} (number ${index + 1}${length})`;
     if (!/^\+?\d+$/.test(token)) return {error: `${which} is not a D that is counted: digits only, a + at most`};
     const digits = token.replace('+', '');
     if (digits.length > readerDigits) {

@@ -250,7 +250,7 @@ describe('table of results', () => {
     // the dialogue would end there.
     for (const token of ['0'.repeat(65534) + '523', '0'.repeat(65534) + '50', '+' + '0'.repeat(65535) + '7']) {
       const {error} = parseTableInput(`${token} 23 47 71`);
-      assert.match(error ?? '', /\(number 1\) has more than 65535 digits/, token.slice(-4));
+      assert.match(error ?? '', /\(number 1, \d+ characters\) has more than 65535 digits/, token.slice(-4));
       assert.ok(error.length < 200, 'the token shortened in the message');
     }
   });

@@ -512,8 +512,8 @@ eachEngine('the table of results', (session) => {
     assert.deepEqual(await state(), {rows: 3, progress: 3, download: false, count: false, status: 'Counted 3 D.'});
     const refused = [
       ['23 -4294967291', /^"-4294967291" \(number 2\) is not a D that is counted/],
-      ['0'.repeat(65534) + '523 23 47 71', /\(number 1\) has more than 65535 digits/],
-      ['0'.repeat(65534) + '50 23 47', /\(number 1\) has more than 65535 digits/],
+      ['0'.repeat(65534) + '523 23 47 71', /\(number 1, \d+ characters\) has more than 65535 digits/],
+      ['0'.repeat(65534) + '50 23 47', /\(number 1, \d+ characters\) has more than 65535 digits/],
       ['', /^Nothing to count/],
     ];
     for (const [list, named] of refused) {
