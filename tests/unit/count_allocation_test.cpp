@@ -113,7 +113,7 @@ TEST(count_allocation, no_count_asks_for_memory) {
         run.by_roots[i] = count_reduced_forms_by_roots(run.D[i]);
         run.by_dispatch[i] = count_reduced_forms(run.D[i]);  // the prime pass, by vectors where there are
         force_portable_prime_pass(true);
-        run.by_portable_pass[i] = count_reduced_forms_by_prime_pass(run.D[i]);
+        run.by_portable_pass[i] = count_reduced_forms_by_walk(run.D[i]);
         force_portable_prime_pass(false);
         if (takes_trial_division(run.D[i])) run.by_trial_division[i] = count_reduced_forms_by_trial_division(run.D[i]);
     }

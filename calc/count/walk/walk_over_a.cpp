@@ -31,7 +31,7 @@ namespace {
 constexpr std::size_t table_bytes =
     sizeof(small_prime_table) + sizeof(prime_lane_table) + sizeof(walk_workspace) + sizeof(small_modulus_table) +
     split_byte_table_bytes;
-static_assert(table_bytes <= 320 * 1024, "tables of the count by the prime pass");
+static_assert(table_bytes <= 320 * 1024, "tables of the count by the walk");
 
 walk_workspace& workspace() {
     static walk_workspace space;
@@ -163,7 +163,7 @@ std::int32_t count_forms_of_discriminant(std::uint32_t D) {
 }
 }  // namespace
 
-std::int32_t count_reduced_forms_by_prime_pass(std::int32_t D) {
+std::int32_t count_reduced_forms_by_walk(std::int32_t D) {
     // Negative D keeps the plain count, whose square roots report the domain
     // errors; it counts no form.
     if (D <= 0) return count_reduced_forms_by_trial_division(D);
@@ -171,4 +171,4 @@ std::int32_t count_reduced_forms_by_prime_pass(std::int32_t D) {
     return discriminant == 0 ? 0 : count_forms_of_discriminant(discriminant);
 }
 
-std::size_t count_by_prime_pass_memory_bytes() { return table_bytes; }
+std::size_t count_by_walk_memory_bytes() { return table_bytes; }
