@@ -16,6 +16,7 @@ namespace avx2 {
 using lanes = __m256i;
 using lane_mask = __m256i;  // all ones or all zeros in each lane
 constexpr int lane_count = 16;
+constexpr int lane_bits = 16;
 constexpr int blocks_together = 4;
 constexpr int power_vectors_a_step = 4;
 

@@ -31,6 +31,7 @@ namespace avx512 {
 using lanes = __m512i;
 using lane_mask = __mmask32;
 constexpr int lane_count = 32;
+constexpr int lane_bits = 16;
 constexpr int blocks_together = 8;
 constexpr int power_vectors_a_step = 4;
 

@@ -20,6 +20,7 @@ typedef std::int32_t wide_lanes __attribute__((vector_size(32)));
 typedef std::uint32_t unsigned_wide_lanes __attribute__((vector_size(32)));
 using lane_mask = lanes;  // all ones or all zeros in each lane
 constexpr int lane_count = 8;
+constexpr int lane_bits = 16;
 constexpr int blocks_together = 4;
 constexpr int power_vectors_a_step = 8;
 

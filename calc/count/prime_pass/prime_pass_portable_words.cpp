@@ -10,8 +10,10 @@ namespace portable_words {
 #define CLASSNO_PASS_TARGET
 #define CLASSNO_LANES inline __attribute__((always_inline))
 
-// Each word holds its lane's value sign-extended from 16 bits.
+// Each word holds its lane's value sign-extended from 16 bits; an
+// exponent fills the word, so that its shifts need no sign extension.
 constexpr int lane_count = 4;
+constexpr int lane_bits = 32;
 struct lanes {
     std::int32_t lane[lane_count];
 };
@@ -56,7 +58,7 @@ CLASSNO_LANES lanes high_product_unsigned(lanes a, lanes b) {
     });
 }
 CLASSNO_LANES lanes shift_left(lanes a, int bits) {
-    return each([&](int l) { return wrap(static_cast<std::int32_t>(static_cast<std::uint32_t>(a.lane[l]) << bits)); });
+    return each([&](int l) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(a.lane[l]) << bits); });
 }
 CLASSNO_LANES lanes sign(lanes a) {
     return each([&](int l) { return a.lane[l] >> 31; });

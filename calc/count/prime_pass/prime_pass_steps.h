@@ -2,6 +2,8 @@
 // each path's source inside its own namespace, after the primitives of its
 // instruction set. Those give
 //   lanes, lane_mask       a vector of lane_count 16-bit lanes, a mask of them
+//   lane_bits              the bits a lane is kept in, which only exponents
+//                          fill: shift_left and negative take their top bit
 //   blocks_together        the blocks of one group (a multiple of 4, or 1)
 //   power_vectors_a_step   how many of a group's vectors the power takes at once
 //   entry_lane[]           the lane of each entry store_entries writes
@@ -91,7 +93,9 @@ CLASSNO_PASS_TARGET inline lanes minus_D(const prime_lane_block* blocks, int v, 
 // A group's lanes while their kinds and roots are worked out.
 template <int vectors>
 struct lane_group {
+    static constexpr int tails = vectors / vectors_a_tail;
     lanes p[vectors], inverse[vectors], one[vectors], x[vectors], y[vectors];
+    int most_twos[tails];  // of each tail
 };
 
 // The kinds and roots of the last group, in the order of entry_lane, until
@@ -118,22 +122,22 @@ inline void write_pending_tail(pending_lanes& pending, prime_symbols& symbols) {
     }
 }
 
-// The exponent of vector v, its pair of bits in the top two bits: (q - 1)
+// The exponent of vector v, its first pair of bits in the lane's top two
+// bits: (q - 1)
 // / 2, or (q + 1) / 2 where every p of its tail is 3 mod 4 (y is then the
 // root itself, and its square x or -x the symbol).
-CLASSNO_PASS_TARGET inline lanes exponent_of(const prime_lane_block* blocks, int v, int shift) {
-    const bool root_by_power = most_twos_of_tail(blocks + v / vectors_a_tail * blocks_a_tail) == 1;
+CLASSNO_PASS_TARGET inline lanes exponent_of(const prime_lane_block* blocks, int v, bool root_by_power, int shift) {
     return shift_left(load_field(blocks, root_by_power ? &prime_lane_block::root_exponent : &prime_lane_block::exponent, v),
                       shift);
 }
 
 // The pairs of bits of the group's longest exponent.
 template <int vectors>
-int exponent_pairs(const prime_lane_block* blocks) {
+int exponent_pairs(const prime_lane_block* blocks, const lane_group<vectors>& g) {
     int bits = 0;
-    for (int t = 0; t < vectors / vectors_a_tail; ++t) {
+    for (int t = 0; t < g.tails; ++t) {
         const prime_lane_block* const first = blocks + t * blocks_a_tail;
-        const bool root_by_power = most_twos_of_tail(first) == 1;
+        const bool root_by_power = g.most_twos[t] == 1;
         for (int b = 0; b < blocks_a_tail; ++b) {
             const int block_bits = root_by_power ? first[b].root_exponent_bits : first[b].exponent_bits;
             bits = block_bits > bits ? block_bits : bits;
@@ -155,7 +159,7 @@ CLASSNO_PASS_TARGET inline void start_power(const prime_lane_block* blocks, int 
     g.p[v] = load_field(blocks, &prime_lane_block::prime, v);
     g.inverse[v] = load_field(blocks, &prime_lane_block::inverse, v);
     g.one[v] = load_field(blocks, &prime_lane_block::one, v);
-    f.exponent = exponent_of(blocks, v, 16 - 2 * pairs);
+    f.exponent = exponent_of(blocks, v, g.most_twos[v / vectors_a_tail] == 1, pairs == 0 ? 0 : lane_bits - 2 * pairs);
     const lanes x = g.x[v] = minus_D(blocks, v, D, g.p[v], g.inverse[v]);
     f.x_squared = product(x, x, g.p[v], g.inverse[v]);
     f.x_cubed = product(f.x_squared, x, g.p[v], g.inverse[v]);
@@ -164,7 +168,8 @@ CLASSNO_PASS_TARGET inline void start_power(const prime_lane_block* blocks, int 
     f.high_difference = bit_xor(f.x_from_one, bit_xor(f.x_squared, f.x_cubed));
 }
 
-// 1, x, x^2 or x^3 by the exponent's top two bits, which then move on.
+// 1, x, x^2 or x^3 by the exponent's top two bits, whose signs tell them;
+// then the next pair moves up.
 CLASSNO_PASS_TARGET inline lanes next_factor(lanes one, lanes x, power_factors& f) {
     const lane_mask high = negative(f.exponent), low = negative(shift_left(f.exponent, 1));
     f.exponent = shift_left(f.exponent, 2);
@@ -183,7 +188,8 @@ CLASSNO_PASS_TARGET inline lanes next_factor(lanes one, lanes x, power_factors& 
 template <int vectors>
 CLASSNO_PASS_TARGET void power_phase(const prime_lane_block* blocks, std::uint32_t D, lane_group<vectors>& g,
                                      pending_lanes& pending, prime_symbols& symbols) {
-    const int pairs = exponent_pairs<vectors>(blocks);
+    for (int t = 0; t < g.tails; ++t) g.most_twos[t] = most_twos_of_tail(blocks + t * blocks_a_tail);
+    const int pairs = exponent_pairs(blocks, g);
     constexpr int step = power_vectors_a_step < vectors ? power_vectors_a_step : vectors;
     for (int first = 0; first < vectors; first += step) {
         power_factors f[step];
@@ -287,16 +293,15 @@ CLASSNO_PASS_TARGET inline void store_tail(const prime_lane_block* first, const 
 }
 
 // The tail of the lanes from `first`, into the entries of pending tail `t`.
-CLASSNO_PASS_TARGET inline void finish_tail(const prime_lane_block* first, const lanes p[], const lanes inverse[],
-                                            const lanes one[], const lanes x[], const lanes y[], pending_lanes& pending,
-                                            int t, prime_symbols& symbols) {
+CLASSNO_PASS_TARGET inline void finish_tail(const prime_lane_block* first, int most_twos, const lanes p[],
+                                            const lanes inverse[], const lanes one[], const lanes x[], const lanes y[],
+                                            pending_lanes& pending, int t, prime_symbols& symbols) {
     tail_lanes_of tail;
     for (int v = 0; v < vectors_a_tail; ++v) {
         tail.p[v] = p[v];
         tail.inverse[v] = inverse[v];
         tail.one[v] = one[v];
     }
-    const int most_twos = most_twos_of_tail(first);
     if (most_twos == 1) {
         // y is the root; its square is x where -D is a square, else -x
         // (and 0 where x is).
@@ -318,14 +323,13 @@ CLASSNO_PASS_TARGET inline void pass_group(const prime_lane_block* blocks, std::
                                            prime_symbols& symbols) {
     lane_group<vectors> g;
     power_phase<vectors>(blocks, D, g, pending, symbols);
-    constexpr int tails = vectors / vectors_a_tail;
-    for (int t = 0; t < tails; ++t) {
+    for (int t = 0; t < g.tails; ++t) {
         const int v = t * vectors_a_tail;
-        finish_tail(blocks + t * blocks_a_tail, g.p + v, g.inverse + v, g.one + v, g.x + v, g.y + v, pending, t,
-                    symbols);
+        finish_tail(blocks + t * blocks_a_tail, g.most_twos[t], g.p + v, g.inverse + v, g.one + v, g.x + v, g.y + v,
+                    pending, t, symbols);
     }
     pending.next = 0;
-    pending.count = tails;
+    pending.count = g.tails;
 }
 
 // The pass over block_count blocks (whole chunks): groups of

@@ -16,6 +16,7 @@ namespace wasm_simd {
 using lanes = v128_t;
 using lane_mask = v128_t;  // all ones or all zeros in each lane
 constexpr int lane_count = 8;
+constexpr int lane_bits = 16;
 constexpr int blocks_together = 4;
 constexpr int power_vectors_a_step = 8;
 
