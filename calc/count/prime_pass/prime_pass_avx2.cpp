@@ -28,7 +28,7 @@ CLASSNO_LANES lanes bit_xor(lanes a, lanes b) { return _mm256_xor_si256(a, b); }
 CLASSNO_LANES lanes low_product(lanes a, lanes b) { return _mm256_mullo_epi16(a, b); }
 CLASSNO_LANES lanes high_product(lanes a, lanes b) { return _mm256_mulhi_epi16(a, b); }
 CLASSNO_LANES lanes high_product_unsigned(lanes a, lanes b) { return _mm256_mulhi_epu16(a, b); }
-CLASSNO_LANES lanes shift_left(lanes a, int bits) { return _mm256_slli_epi16(a, bits); }
+CLASSNO_LANES lanes shift_left(lanes a, int bits) { return _mm256_sll_epi16(a, _mm_cvtsi32_si128(bits)); }
 CLASSNO_LANES lanes sign(lanes a) { return _mm256_srai_epi16(a, 15); }
 CLASSNO_LANES lanes absolute(lanes a) { return _mm256_abs_epi16(a); }
 CLASSNO_LANES lane_mask negative(lanes a) { return sign(a); }

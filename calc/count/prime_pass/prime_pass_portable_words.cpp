@@ -17,13 +17,23 @@ constexpr int lane_bits = 32;
 struct lanes {
     std::int32_t lane[lane_count];
 };
-using lane_mask = lanes;  // -1 or 0 in each lane
+// Masks as truth values, which the compilers keep in flags and turn into
+// conditional moves.
+struct lane_mask {
+    bool lane[4];
+};
 constexpr int blocks_together = 1;
 constexpr int power_vectors_a_step = 1;
 
 template <class op>
 CLASSNO_LANES lanes each(op f) {
     lanes out;
+    for (int l = 0; l < lane_count; ++l) out.lane[l] = f(l);
+    return out;
+}
+template <class op>
+CLASSNO_LANES lane_mask each_mask(op f) {
+    lane_mask out;
     for (int l = 0; l < lane_count; ++l) out.lane[l] = f(l);
     return out;
 }
@@ -66,29 +76,35 @@ CLASSNO_LANES lanes sign(lanes a) {
 CLASSNO_LANES lanes absolute(lanes a) {
     return each([&](int l) { return a.lane[l] < 0 ? -a.lane[l] : a.lane[l]; });
 }
-CLASSNO_LANES lane_mask negative(lanes a) { return sign(a); }
+CLASSNO_LANES lane_mask negative(lanes a) {
+    return each_mask([&](int l) { return a.lane[l] < 0; });
+}
 CLASSNO_LANES lane_mask equal(lanes a, lanes b) {
-    return each([&](int l) { return -static_cast<std::int32_t>(a.lane[l] == b.lane[l]); });
+    return each_mask([&](int l) { return a.lane[l] == b.lane[l]; });
 }
 CLASSNO_LANES lane_mask greater(lanes a, lanes b) {
-    return each([&](int l) { return -static_cast<std::int32_t>(a.lane[l] > b.lane[l]); });
+    return each_mask([&](int l) { return a.lane[l] > b.lane[l]; });
 }
 CLASSNO_LANES lane_mask mask_and(lane_mask a, lane_mask b) {
-    return each([&](int l) { return a.lane[l] & b.lane[l]; });
+    return each_mask([&](int l) { return a.lane[l] && b.lane[l]; });
 }
 CLASSNO_LANES lane_mask mask_or(lane_mask a, lane_mask b) {
-    return each([&](int l) { return a.lane[l] | b.lane[l]; });
+    return each_mask([&](int l) { return a.lane[l] || b.lane[l]; });
 }
 CLASSNO_LANES lane_mask mask_and_not(lane_mask a, lane_mask b) {
-    return each([&](int l) { return a.lane[l] & ~b.lane[l]; });
+    return each_mask([&](int l) { return a.lane[l] && !b.lane[l]; });
 }
-CLASSNO_LANES bool any(lane_mask mask) { return (mask.lane[0] | mask.lane[1] | mask.lane[2] | mask.lane[3]) != 0; }
+CLASSNO_LANES bool any(lane_mask mask) { return mask.lane[0] || mask.lane[1] || mask.lane[2] || mask.lane[3]; }
 CLASSNO_LANES lanes select(lane_mask mask, lanes a, lanes b) {
-    return each([&](int l) { return mask.lane[l] != 0 ? a.lane[l] : b.lane[l]; });
+    return each([&](int l) { return mask.lane[l] ? a.lane[l] : b.lane[l]; });
 }
 CLASSNO_LANES lanes pick(lane_mask mask, lanes a, lanes b, lanes) { return select(mask, a, b); }
-CLASSNO_LANES lanes keep(lane_mask mask, lanes a) { return mask_and(mask, a); }
-CLASSNO_LANES lanes add_where(lane_mask mask, lanes a, lanes b) { return add(a, keep(mask, b)); }
+CLASSNO_LANES lanes keep(lane_mask mask, lanes a) {
+    return each([&](int l) { return mask.lane[l] ? a.lane[l] : 0; });
+}
+CLASSNO_LANES lanes add_where(lane_mask mask, lanes a, lanes b) {
+    return each([&](int l) { return mask.lane[l] ? a.lane[l] + b.lane[l] : a.lane[l]; });
+}
 
 constexpr int entry_lane[lane_count] = {0, 1, 2, 3};
 CLASSNO_LANES void store_entries(std::uint32_t* to, lanes kind, lanes root) {

@@ -110,15 +110,31 @@ struct pending_lanes {
     int next, count;
 };
 
+// Where each lane of a tail stands among the tail's entries.
+struct entry_positions {
+    int of_lane[tail_lanes];
+};
+constexpr entry_positions positions_of_lanes() {
+    entry_positions positions{};
+    for (int e = 0; e < tail_lanes; ++e) positions.of_lane[e / lane_count * lane_count + entry_lane[e % lane_count]] = e;
+    return positions;
+}
+constexpr entry_positions entry_of = positions_of_lanes();
+
+// Block by block, lane by lane, so that every place is a constant.
 inline void write_pending_tail(pending_lanes& pending, prime_symbols& symbols) {
     const int t = pending.next++;
-    const prime_lane_block* const blocks = pending.first_block[t];
-    for (int e = 0; e < tail_lanes; ++e) {
-        const std::uint32_t entry = pending.kind_and_root[t][e];
-        const int lane = e / lane_count * lane_count + entry_lane[e % lane_count];
-        const std::uint16_t i = blocks[lane / lanes_per_block].index[lane % lanes_per_block];
-        symbols.kind[i] = static_cast<std::uint8_t>(entry);
-        symbols.root[i] = static_cast<std::uint16_t>(entry >> 16);
+    const std::uint32_t* const entries = pending.kind_and_root[t];
+    for (int b = 0; b < blocks_a_tail; ++b) {
+        const std::uint16_t* const index = pending.first_block[t][b].index;
+        for (int l = 0; l < lanes_per_block; ++l) {
+            // The index read once: for all the compiler knows, the byte
+            // store could change the table.
+            const std::uint16_t i = index[l];
+            const std::uint32_t entry = entries[entry_of.of_lane[b * lanes_per_block + l]];
+            symbols.kind[i] = static_cast<std::uint8_t>(entry);
+            symbols.root[i] = static_cast<std::uint16_t>(entry >> 16);
+        }
     }
 }
 
@@ -168,11 +184,12 @@ CLASSNO_PASS_TARGET inline void start_power(const prime_lane_block* blocks, int 
     f.high_difference = bit_xor(f.x_from_one, bit_xor(f.x_squared, f.x_cubed));
 }
 
-// 1, x, x^2 or x^3 by the exponent's top two bits, whose signs tell them;
-// then the next pair moves up.
-CLASSNO_PASS_TARGET inline lanes next_factor(lanes one, lanes x, power_factors& f) {
-    const lane_mask high = negative(f.exponent), low = negative(shift_left(f.exponent, 1));
-    f.exponent = shift_left(f.exponent, 2);
+// 1, x, x^2 or x^3 by the exponent's pair of bits `pair` from the top,
+// shifted up to the lane's top two bits, whose signs tell them. The
+// exponent itself is only read.
+CLASSNO_PASS_TARGET inline lanes factor_of_pair(lanes one, lanes x, const power_factors& f, int pair) {
+    const lanes bits = shift_left(f.exponent, 2 * pair);
+    const lane_mask high = negative(bits), low = negative(shift_left(bits, 1));
     // 1 or x; x^2 or x^3; and the difference of the two.
     const lanes one_or_x = pick(low, x, one, f.x_from_one);
     const lanes squared_or_cubed = pick(low, f.x_cubed, f.x_squared, bit_xor(f.x_cubed, f.x_squared));
@@ -192,22 +209,26 @@ CLASSNO_PASS_TARGET void power_phase(const prime_lane_block* blocks, std::uint32
     const int pairs = exponent_pairs(blocks, g);
     constexpr int step = power_vectors_a_step < vectors ? power_vectors_a_step : vectors;
     for (int first = 0; first < vectors; first += step) {
+        // The step's values kept in locals, not in the group, which the
+        // compilers would store to memory at every product.
         power_factors f[step];
+        lanes p[step], inverse[step], one[step], x[step], y[step];
 #pragma GCC unroll 8
         for (int s = 0; s < step; ++s) {
             start_power(blocks, first + s, D, pairs, g, f[s]);
-            g.y[first + s] = pairs == 0 ? g.one[first + s] : next_factor(g.one[first + s], g.x[first + s], f[s]);
+            p[s] = g.p[first + s], inverse[s] = g.inverse[first + s], one[s] = g.one[first + s], x[s] = g.x[first + s];
+            y[s] = pairs == 0 ? one[s] : factor_of_pair(one[s], x[s], f[s], 0);
         }
         for (int pair = 1; pair < pairs; ++pair) {
 #pragma GCC unroll 8
             for (int s = 0; s < step; ++s) {
-                const int v = first + s;
-                const lanes factor = next_factor(g.one[v], g.x[v], f[s]);
-                const lanes square = product(g.y[v], g.y[v], g.p[v], g.inverse[v]);
-                g.y[v] = product(product(square, square, g.p[v], g.inverse[v]), factor, g.p[v], g.inverse[v]);
+                const lanes factor = factor_of_pair(one[s], x[s], f[s], pair);
+                const lanes square = product(y[s], y[s], p[s], inverse[s]);
+                y[s] = product(product(square, square, p[s], inverse[s]), factor, p[s], inverse[s]);
             }
             if (pending.next < pending.count) write_pending_tail(pending, symbols);
         }
+        for (int s = 0; s < step; ++s) g.y[first + s] = y[s];
     }
     while (pending.next < pending.count) write_pending_tail(pending, symbols);
 }
@@ -285,9 +306,8 @@ CLASSNO_PASS_TARGET inline void store_tail(const prime_lane_block* first, const 
         store_entries(entries + v * lane_count, kind, root);
     }
     if (!any_ramified) return;
-    for (int e = 0; e < tail_lanes; ++e) {
-        if (static_cast<std::uint16_t>(entries[e]) != kind_ramified) continue;
-        const int lane = e / lane_count * lane_count + entry_lane[e % lane_count];
+    for (int lane = 0; lane < tail_lanes; ++lane) {
+        if (static_cast<std::uint16_t>(entries[entry_of.of_lane[lane]]) != kind_ramified) continue;
         note_ramified(symbols, first[lane / lanes_per_block].index[lane % lanes_per_block]);
     }
 }
