@@ -30,10 +30,7 @@ namespace avx512 {
 
 using lanes = __m512i;
 using lane_mask = __mmask32;
-constexpr int lane_count = 32;
-constexpr int lane_bits = 16;
-constexpr int blocks_together = 8;
-constexpr int power_vectors_a_step = 4;
+constexpr lane_vectors shape = {.lane_count = 32, .lane_bits = 16, .blocks_together = 8, .power_vectors_a_step = 4};
 
 // One field of two blocks, the first in the low half.
 CLASSNO_LANES lanes load_two(const std::uint16_t* first, const std::uint16_t* second) {
@@ -66,7 +63,7 @@ CLASSNO_LANES lanes add_where(lane_mask mask, lanes a, lanes b) { return _mm512_
 
 // Kinds and roots interleaved within each 128-bit quarter, the low four
 // lanes of every quarter first.
-constexpr int entry_lane[lane_count] = {0,  1,  2,  3,  8,  9,  10, 11, 16, 17, 18, 19, 24, 25, 26, 27,
+constexpr int entry_lane[shape.lane_count] = {0,  1,  2,  3,  8,  9,  10, 11, 16, 17, 18, 19, 24, 25, 26, 27,
                                         4,  5,  6,  7,  12, 13, 14, 15, 20, 21, 22, 23, 28, 29, 30, 31};
 CLASSNO_LANES void store_entries(std::uint32_t* to, lanes kind, lanes root) {
     _mm512_storeu_si512(to, _mm512_unpacklo_epi16(kind, root));
@@ -74,14 +71,8 @@ CLASSNO_LANES void store_entries(std::uint32_t* to, lanes kind, lanes root) {
 }
 
 #include "calc/count/prime_pass/prime_pass_steps.h"
-#undef CLASSNO_LANES
 }  // namespace avx512
 }  // namespace
-
-bool processor_runs_avx512() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-}
 
 CLASSNO_PASS_TARGET void prime_pass_avx512(std::uint32_t D, int block_count, prime_symbols& symbols) {
     avx512::pass_over_blocks(D, block_count, symbols);

@@ -3,10 +3,8 @@
 namespace {
 bool runs_here(prime_pass_path path) {
     switch (path) {
-#define CLASSNO_PATH_RUNS(name, built, needs, limit) \
-    case prime_pass_path::name:                      \
-        if constexpr (built) return processor_runs_##name(); \
-        return false;
+#define CLASSNO_PATH_RUNS(name, built, runs, needs, limit) \
+    case prime_pass_path::name: return (built) && (runs);
         CLASSNO_PRIME_PASS_PATHS(CLASSNO_PATH_RUNS)
 #undef CLASSNO_PATH_RUNS
     }

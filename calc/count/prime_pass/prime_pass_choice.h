@@ -8,7 +8,7 @@
 
 // Every path, in the table's order.
 constexpr prime_pass_path every_prime_pass_path[] = {
-#define CLASSNO_PATH_IN_LIST(name, built, needs, limit) prime_pass_path::name,
+#define CLASSNO_PATH_IN_LIST(name, built, runs, needs, limit) prime_pass_path::name,
     CLASSNO_PRIME_PASS_PATHS(CLASSNO_PATH_IN_LIST)
 #undef CLASSNO_PATH_IN_LIST
 };

@@ -12,29 +12,26 @@ namespace portable_words {
 
 // Each word holds its lane's value sign-extended from 16 bits; an
 // exponent fills the word, so that its shifts need no sign extension.
-constexpr int lane_count = 4;
-constexpr int lane_bits = 32;
+constexpr lane_vectors shape = {.lane_count = 4, .lane_bits = 32, .blocks_together = 1, .power_vectors_a_step = 1};
 struct lanes {
-    std::int32_t lane[lane_count];
+    std::int32_t lane[shape.lane_count];
 };
 // Masks as truth values, which the compilers keep in flags and turn into
 // conditional moves.
 struct lane_mask {
-    bool lane[4];
+    bool lane[shape.lane_count];
 };
-constexpr int blocks_together = 1;
-constexpr int power_vectors_a_step = 1;
 
 template <class op>
 CLASSNO_LANES lanes each(op f) {
     lanes out;
-    for (int l = 0; l < lane_count; ++l) out.lane[l] = f(l);
+    for (int l = 0; l < shape.lane_count; ++l) out.lane[l] = f(l);
     return out;
 }
 template <class op>
 CLASSNO_LANES lane_mask each_mask(op f) {
     lane_mask out;
-    for (int l = 0; l < lane_count; ++l) out.lane[l] = f(l);
+    for (int l = 0; l < shape.lane_count; ++l) out.lane[l] = f(l);
     return out;
 }
 CLASSNO_LANES std::int32_t wrap(std::int32_t value) { return static_cast<std::int16_t>(value); }
@@ -106,20 +103,16 @@ CLASSNO_LANES lanes add_where(lane_mask mask, lanes a, lanes b) {
     return each([&](int l) { return mask.lane[l] ? a.lane[l] + b.lane[l] : a.lane[l]; });
 }
 
-constexpr int entry_lane[lane_count] = {0, 1, 2, 3};
+constexpr int entry_lane[shape.lane_count] = {0, 1, 2, 3};
 CLASSNO_LANES void store_entries(std::uint32_t* to, lanes kind, lanes root) {
-    for (int l = 0; l < lane_count; ++l) {
+    for (int l = 0; l < shape.lane_count; ++l) {
         to[l] = static_cast<std::uint16_t>(kind.lane[l]) | std::uint32_t{static_cast<std::uint16_t>(root.lane[l])} << 16;
     }
 }
 
 #include "calc/count/prime_pass/prime_pass_steps.h"
-#undef CLASSNO_LANES
-#undef CLASSNO_PASS_TARGET
 }  // namespace portable_words
 }  // namespace
-
-bool processor_runs_portable_words() { return true; }
 
 void prime_pass_portable_words(std::uint32_t D, int block_count, prime_symbols& symbols) {
     portable_words::pass_over_blocks(D, block_count, symbols);

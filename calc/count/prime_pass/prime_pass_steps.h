@@ -1,11 +1,10 @@
 // The steps of the prime pass, written once for every path: included by
 // each path's source inside its own namespace, after the primitives of its
 // instruction set. Those give
-//   lanes, lane_mask       a vector of lane_count 16-bit lanes, a mask of them
-//   lane_bits              the bits a lane is kept in, which only exponents
-//                          fill: shift_left and negative take their top bit
-//   blocks_together        the blocks of one group (a multiple of 4, or 1)
-//   power_vectors_a_step   how many of a group's vectors the power takes at once
+//   shape                  its lane_vectors (prime_lanes.h); only exponents
+//                          fill a lane's lane_bits, whose top bit shift_left
+//                          and negative take
+//   lanes, lane_mask       a vector of shape.lane_count 16-bit lanes, a mask
 //   entry_lane[]           the lane of each entry store_entries writes
 //   CLASSNO_PASS_TARGET    the attribute that compiles a step for the path
 // and the operations: load, all, add, sub, bit_xor, low_product,
@@ -19,6 +18,10 @@
 // exponentiation), the Tonelli-Shanks tail of each tail's lanes, then the
 // kinds and roots out of Montgomery form into `pending`, which the next
 // group's power phase writes to prime order between its products.
+constexpr int lane_count = shape.lane_count;
+constexpr int lane_bits = shape.lane_bits;
+constexpr int blocks_together = shape.blocks_together;
+constexpr int power_vectors_a_step = shape.power_vectors_a_step;
 static_assert(blocks_together % 4 == 0 || 4 % blocks_together == 0, "groups fit whole chunks");
 
 // The lanes that share one Tonelli-Shanks tail: a block, or a vector where
