@@ -12,8 +12,9 @@
 //   front takes for small D, and the count by roots (a Jacobi symbol and a
 //   Tonelli-Shanks search a prime), the tests' independent references.
 // - kinds: each odd prime's (-D/p) as inert, ramified or split; roots: a
-//   square root of -D mod p of each split prime (prime_symbols.h); the
-//   number of roots of -D mod a power of p is 1 + (-D/p) for the unramified.
+//   square root of -D mod p of each split prime (prime_symbols.h); a's root
+//   count N(a): the square roots of -D mod 4a taken mod 2a, 1 + (-D/p) for
+//   each unramified odd prime power.
 // - the prime pass (prime_pass/): the kinds and roots of all primes up to
 //   sqrt(D / 3) at once, in lanes (one prime each, 16 bits), blocks (16
 //   lanes with their constants), groups (the blocks a path takes side by

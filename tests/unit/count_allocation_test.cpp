@@ -1,5 +1,5 @@
 // No count asks for memory: every global operator new of this binary is
-// counted while counts run (the dispatch, the root count, the prime pass on
+// counted while counts run (the dispatch, the count by roots, the prime pass on
 // both of its paths), from the very first, whose tables are made then.
 // The C library's malloc is refused outright in the end-to-end test of a
 // heap that is refused (tests/e2e).

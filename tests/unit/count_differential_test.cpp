@@ -13,7 +13,7 @@
 #include "tests/unit/awkward_shapes.h"
 
 namespace {
-// The count by the prime pass on every path this machine has (the test
+// The count by the walk on every path this machine has (the test
 // count_differential_path below names those it lacks), then on the one
 // chosen at the first count, against `reference`.
 void expect_prime_pass_count(std::int32_t D, std::int32_t reference) {
@@ -70,7 +70,7 @@ TEST_P(count_differential_large, awkward_shapes) {
 
 INSTANTIATE_TEST_SUITE_P(shards, count_differential_large, ::testing::Range(0, shard_count));
 
-// The count by the prime pass against the root count, an independent
+// The count by the walk against the count by roots, an independent
 // method, over the whole 32-bit range: random D, 1 <= D <= 2^31 - 1.
 class count_differential_random_range : public ::testing::TestWithParam<int> {};
 
@@ -99,7 +99,7 @@ TEST_P(count_differential_path, is_checked_where_the_machine_has_it) {
                      << facts_of(path).needs << (facts_of(path).built ? ", which this processor is not"
                                                                        : ", which this build is not");
     }
-    // The awkward shapes, on this path alone, against the root count.
+    // The awkward shapes, on this path alone, against the count by roots.
     ASSERT_TRUE(force_prime_pass_path(path));
     std::vector<std::int32_t> values = awkward_values();
     std::vector<std::int32_t> counts;

@@ -1,4 +1,4 @@
-// Counts by the prime pass over the D of the differential tests, on every
+// Counts by the walk over the D of the differential tests, on every
 // path this module has, one line a path and set: the count of D, the sum of
 // the counts and a hash of them in order. tests/web/module_counts_test.mjs
 // runs it in both web modules and compares the lines with

@@ -10,7 +10,7 @@
 #include "calc/count/walk/walk_set_up.h"
 #include "calc/count/walk/walk_workspace.h"
 
-// The same count as the root count (reference/count_by_roots.cpp), a <=
+// The same count as the count by roots (reference/count_by_roots.cpp), a <=
 // a_limit = floor_sqrt(D / 3): each a with 4a^2 < D contributes its root count
 //     root_count(a) = N(2^(e+2)) / 2 * product of N(p^k)
 // (N(m) the square roots of -D mod m, a = 2^e * prime powers p^k), which is
@@ -26,7 +26,7 @@
 
 namespace {
 // All the count's tables, the shared primes included, well inside the
-// 512 KiB that the program allows its tables (the root count keeps about
+// 512 KiB that the program allows its tables (the count by roots keeps about
 // 62 KiB more of its own).
 constexpr std::size_t table_bytes =
     sizeof(small_prime_table) + sizeof(prime_lane_table) + sizeof(walk_workspace) + sizeof(small_modulus_table) +
