@@ -187,12 +187,11 @@ CLASSNO_PASS_TARGET inline void start_power(const prime_lane_block* blocks, int 
     f.high_difference = bit_xor(f.x_from_one, bit_xor(f.x_squared, f.x_cubed));
 }
 
-// 1, x, x^2 or x^3 by the exponent's pair of bits `pair` from the top,
-// shifted up to the lane's top two bits, whose signs tell them. The
-// exponent itself is only read.
-CLASSNO_PASS_TARGET inline lanes factor_of_pair(lanes one, lanes x, const power_factors& f, int pair) {
-    const lanes bits = shift_left(f.exponent, 2 * pair);
-    const lane_mask high = negative(bits), low = negative(shift_left(bits, 1));
+// 1, x, x^2 or x^3 by the exponent's top two bits, whose signs tell them;
+// then the next pair moves up.
+CLASSNO_PASS_TARGET inline lanes next_factor(lanes one, lanes x, power_factors& f) {
+    const lane_mask high = negative(f.exponent), low = negative(shift_left(f.exponent, 1));
+    f.exponent = shift_left(f.exponent, 2);
     // 1 or x; x^2 or x^3; and the difference of the two.
     const lanes one_or_x = pick(low, x, one, f.x_from_one);
     const lanes squared_or_cubed = pick(low, f.x_cubed, f.x_squared, bit_xor(f.x_cubed, f.x_squared));
@@ -220,12 +219,12 @@ CLASSNO_PASS_TARGET void power_phase(const prime_lane_block* blocks, std::uint32
         for (int s = 0; s < step; ++s) {
             start_power(blocks, first + s, D, pairs, g, f[s]);
             p[s] = g.p[first + s], inverse[s] = g.inverse[first + s], one[s] = g.one[first + s], x[s] = g.x[first + s];
-            y[s] = pairs == 0 ? one[s] : factor_of_pair(one[s], x[s], f[s], 0);
+            y[s] = pairs == 0 ? one[s] : next_factor(one[s], x[s], f[s]);
         }
         for (int pair = 1; pair < pairs; ++pair) {
 #pragma GCC unroll 8
             for (int s = 0; s < step; ++s) {
-                const lanes factor = factor_of_pair(one[s], x[s], f[s], pair);
+                const lanes factor = next_factor(one[s], x[s], f[s]);
                 const lanes square = product(y[s], y[s], p[s], inverse[s]);
                 y[s] = product(product(square, square, p[s], inverse[s]), factor, p[s], inverse[s]);
             }
