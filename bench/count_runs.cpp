@@ -4,7 +4,7 @@
 //   count_runs PATH METHOD FIRST_D STEP COUNT
 // COUNT counts of FIRST_D, FIRST_D - STEP, ... on the prime pass's path
 // numbered PATH in every_prime_pass_path (0 the widest), by METHOD: count
-// (as the dialogue counts), prime_pass or trial_division. Prints the path's
+// (as the dialogue counts), walk or trial_division. Prints the path's
 // name and the sum of the counts, which shows that the paths agree.
 #include <cstdint>
 #include <cstdio>
@@ -17,20 +17,20 @@
 
 namespace {
 std::int32_t count_by(const char* method, std::int32_t D) {
-    if (std::strcmp(method, "prime_pass") == 0) return count_reduced_forms_by_prime_pass(D);
+    if (std::strcmp(method, "walk") == 0) return count_reduced_forms_by_walk(D);
     if (std::strcmp(method, "trial_division") == 0) return count_reduced_forms_by_trial_division(D);
     return count_reduced_forms(D);
 }
 
 bool known_method(const char* method) {
-    return std::strcmp(method, "count") == 0 || std::strcmp(method, "prime_pass") == 0 ||
+    return std::strcmp(method, "count") == 0 || std::strcmp(method, "walk") == 0 ||
            std::strcmp(method, "trial_division") == 0;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 6 || !known_method(argv[2])) {
-        std::fprintf(stderr, "usage: count_runs PATH count|prime_pass|trial_division FIRST_D STEP COUNT\n");
+        std::fprintf(stderr, "usage: count_runs PATH count|walk|trial_division FIRST_D STEP COUNT\n");
         return 2;
     }
     const int path = std::atoi(argv[1]);

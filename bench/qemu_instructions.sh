@@ -9,7 +9,7 @@
 # 1. a count near 2^31 on every path the build has: 201 counts of
 #    D = 2^31 - 1 - 4i less a run of the first alone (which also makes the
 #    tables), over 200;
-# 2. trial division against the prime pass near their crossover, on the
+# 2. trial division against the count by the walk near their crossover, on the
 #    path the program takes: each over the 20 D below each D of a list, less
 #    a run of the first alone, over 20.
 set -euo pipefail
@@ -52,9 +52,9 @@ for path in "${paths[@]}"; do
 done
 
 chosen=${paths[0]}
-echo "Trial division against the prime pass on the $(path_name "$chosen") path (the 20 D below each):"
-printf '  %8s %16s %12s\n' D "trial division" "prime pass"
+echo "Trial division against the count by the walk on the $(path_name "$chosen") path (the 20 D below each):"
+printf '  %8s %16s %12s\n' D "trial division" "walk"
 for D in 1000 1500 2000 2500 3000 3500 4000 5000 6000 8000 12000 16000; do
   printf '  %8d %16d %12d\n' "$D" "$(per_count "$chosen" trial_division "$D" 1 20)" \
-    "$(per_count "$chosen" prime_pass "$D" 1 20)"
+    "$(per_count "$chosen" walk "$D" 1 20)"
 done
