@@ -57,7 +57,7 @@
          "an x86 processor with AVX-512 F and BW", 3500)                                                            \
     path(avx2, CLASSNO_BUILDS_X86_PATHS, CLASSNO_X86_RUNS("avx2"), "an x86 processor with AVX2", 3500)             \
     path(wasm_simd, CLASSNO_BUILDS_WASM_SIMD_PATH, true, "a WebAssembly build with SIMD", 14000)                   \
-    path(neon, CLASSNO_BUILDS_NEON_PATH, true, "a 64-bit Arm processor", 3500)                                     \
+    path(neon, CLASSNO_BUILDS_NEON_PATH, true, "a 64-bit Arm processor", 4000)                                     \
     path(portable_vectors, CLASSNO_BUILDS_PORTABLE_VECTORS_PATH, true, "a target with vectors", 3500)              \
     path(portable_words, 1, true, "nothing", 53000)
 
