@@ -20,8 +20,14 @@ build: $(BUILD_DIR)/CMakeCache.txt
 
 # Only the program, whatever else the folder holds: the first prompt comes
 # without waiting for the tests to compile.
+# On a terminal whose locale is neither UTF-8 nor Shift-JIS (LANG unset, or
+# naming a locale the system lacks) the banner shows garbled: a line says so
+# first, and what mends it.
 run: $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target classno
+	@charmap=$$(locale charmap 2>/dev/null); if [ -t 1 ]; then case $$charmap in UTF-8|SHIFT_JIS|CP932) ;; \
+	  *) echo "note: the character set $${charmap:-unknown} garbles the Japanese text; LANG=C.UTF-8 make run shows it";; \
+	  esac; fi
 	./$(BUILD_DIR)/classno
 
 # CTest in the folder given, then what it skipped and why, whatever the result.
