@@ -124,10 +124,14 @@ run)
     LC_ALL=C grep -a -q 'input D = ' run.out || { cat run.out; exit 1; } ;;
 test)
   started=$(seconds)
-  make test JOBS="$3"
+  make test JOBS="$3" > test.out 2>&1
   status=$?
+  cat test.out
   echo "make test: status $status in $(($(seconds) - started)) s"
-  exit $status ;;
+  [ $status -eq 0 ] || exit $status
+  # GNU parallel is not here: its test is skipped, and the end says why.
+  grep -q '^  parallel_chunks_equal_one_process: GNU parallel is not installed' test.out ||
+    { echo "make test did not name the test it skipped, with its reason"; exit 1; } ;;
 hint)
   make test JOBS="$3" > hint.out 2>&1
   status=$?
