@@ -101,7 +101,8 @@ first_screen=$(sed -n '1,/^## /p' "$source_dir/README.md")
 install=$(printf '%s\n' "$first_screen" | sed -n 's/.*Debian: `\(apt-get install [^`]*\)`.*/\1/p' | head -n 1)
 [ -n "$install" ] || { echo "README.md's first screen names no apt-get install" >&2; exit 1; }
 
-# The steps, run inside the chroot; $1 is the account's clone.
+# The steps, run inside the chroot: sh /fresh_steps.sh STEP CLONE JOBS, or
+# install COMMAND.
 cat > "$root/fresh_steps.sh" <<'STEPS'
 set -u
 seconds() { date +%s; }
@@ -119,9 +120,10 @@ run)
   status=$?
   echo "make run: status $status in $(($(seconds) - started)) s"
   cat run.err
-  # The banner's first Shift-JIS bytes, the prompt, and nothing counted.
+  # The banner's first Shift-JIS character, the prompt, and no count.
   [ $status -eq 0 ] && LC_ALL=C grep -a -q "$(printf '\213\225')" run.out &&
-    LC_ALL=C grep -a -q 'input D = ' run.out || { cat run.out; exit 1; } ;;
+    LC_ALL=C grep -a -q 'input D = ' run.out && ! LC_ALL=C grep -a -q "$(printf '\227\336\220\224')" run.out ||
+    { cat run.out; exit 1; } ;;
 test)
   started=$(seconds)
   make test JOBS="$3" > test.out 2>&1
@@ -141,15 +143,6 @@ hint)
     { echo "make test without its packages gave no install hint (status $status)"; exit 1; } ;;
 esac
 STEPS
-
-in_root() {
-  chroot "$root" env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/sbin:/usr/sbin:/sbin \
-    HOME=/root TERM=dumb sh /fresh_steps.sh "$1" /root/classno "$jobs"
-}
-as_user() {
-  chroot --userspec="$user:$user" "$root" env -i PATH=/usr/local/bin:/usr/bin:/bin \
-    HOME="/home/$user" TERM=dumb sh /fresh_steps.sh "$1" "/home/$user/classno" "$jobs"
-}
 
 # Everything that mounts runs in a mount namespace that ends with this
 # script's second part: nothing stays mounted in the work folder.
