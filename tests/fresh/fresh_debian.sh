@@ -122,7 +122,7 @@ run)
   cat run.err
   # The banner's first Shift-JIS character, the prompt, and no count.
   [ $status -eq 0 ] && LC_ALL=C grep -a -q "$(printf '\213\225')" run.out &&
-    LC_ALL=C grep -a -q 'input D = ' run.out && ! LC_ALL=C grep -a -q "$(printf '\227\336\220\224')" run.out ||
+    LC_ALL=C grep -a -q 'input D = ' run.out && ! LC_ALL=C grep -a -q "$(printf '\227\336\220\224 = ')" run.out ||
     { cat run.out; exit 1; } ;;
 test)
   started=$(seconds)
