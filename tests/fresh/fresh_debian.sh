@@ -110,7 +110,8 @@ case $1 in
 install)
   started=$(seconds)
   apt-get -q update > /dev/null && $2 -y -q > /dev/null || exit 1
-  echo "$2: $(($(seconds) - started)) s" ;;
+  echo "$2: $(($(seconds) - started)) s"
+  exit 0 ;;
 esac
 cd "$2"
 case $1 in
