@@ -3,7 +3,8 @@
 # minbase bookworm made by debootstrap, with only the packages that the
 # first screen of README.md names installed, the project cloned into it,
 # and the two commands run as a user and as root:
-#   1. as a user, `echo 0 | make run` counts nothing and ends with status 0;
+#   1. as a user, `echo 0 | make run` counts nothing and ends with status 0,
+#      and on a terminal says, without a locale, what shows the banner;
 #   2. as that user, `make test` stops at the missing test packages with the
 #      command to install them, by su and by sudo, each with apt-get update;
 #   3. as root, `make run`, then `make test`, which installs them and passes;
@@ -32,6 +33,7 @@ if [ "$1" = --inside ]; then
   in_root install "$install"
   step "as $user: make run"
   as_user run "/home/$user/classno" "$jobs"
+  as_user terminal "/home/$user/classno" "$jobs"
   step "as $user: make test before its packages are installed"
   as_user hint "/home/$user/classno" "$jobs"
   step "as root: make run, then make test"
@@ -125,6 +127,17 @@ run)
   [ $status -eq 0 ] && LC_ALL=C grep -a -q "$(printf '\213\225')" run.out &&
     LC_ALL=C grep -a -q 'input D = ' run.out && ! LC_ALL=C grep -a -q "$(printf '\227\336\220\224 = ')" run.out ||
     { cat run.out; exit 1; } ;;
+terminal)
+  # On a terminal (script's pseudo-terminal), as a newcomer first sees it:
+  # with no locale, a note on the garbled banner and what mends it; with
+  # LANG=C.UTF-8, the banner in UTF-8 and no note.
+  script -q -e -c 'echo 0 | make run' /dev/null < /dev/null > bare.out 2>&1 &&
+    LANG=C.UTF-8 script -q -e -c 'echo 0 | make run' /dev/null < /dev/null > utf8.out 2>&1 || exit 1
+  grep -q '^note: the character set ANSI_X3.4-1968 garbles the Japanese text; LANG=C.UTF-8 make run shows it' bare.out ||
+    { cat bare.out; echo "no note on a terminal without a locale"; exit 1; }
+  LC_ALL=C grep -a -q "$(printf '\350\231\232\344\272\214\346\254\241')" utf8.out && ! grep -q '^note:' utf8.out ||
+    { cat utf8.out; echo "LANG=C.UTF-8 make run did not show the banner in UTF-8 without a note"; exit 1; }
+  echo "on a terminal: a note without a locale, the Japanese text under LANG=C.UTF-8" ;;
 test)
   started=$(seconds)
   make test JOBS="$3" > test.out 2>&1
