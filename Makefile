@@ -1,6 +1,9 @@
 # Front door: `make run` builds and starts the calculator, `make test` builds
 # and runs every test.
 BUILD_DIR ?= build
+# The makes that CMake's build and this file's own recipes start say no
+# "Entering directory" lines: the folder is in every command that names it.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all build run test test-packages test-sanitize fuzz clean bench bench-build bench-plot pari-dev install package help
@@ -17,14 +20,24 @@ build: $(BUILD_DIR)/CMakeCache.txt
 
 # Only the program, whatever else the folder holds: the first prompt comes
 # without waiting for the tests to compile.
+# On a terminal whose locale is neither UTF-8 nor Shift-JIS (LANG unset, or
+# naming a locale the system lacks) the banner shows garbled: a line says so
+# first, and what mends it.
 run: $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target classno
+	@charmap=$$(locale charmap 2>/dev/null); if [ -t 1 ]; then case $$charmap in UTF-8|SHIFT_JIS|CP932) ;; \
+	  *) echo "note: the character set $${charmap:-unknown} garbles the Japanese text; LANG=C.UTF-8 make run shows it";; \
+	  esac; fi
 	./$(BUILD_DIR)/classno
+
+# CTest in the folder given, then what it skipped and why, whatever the result.
+RUN_CTEST = ctest --output-on-failure -j $(JOBS) --output-junit ctest-results.xml; status=$$?; \
+  sh $(CURDIR)/cmake/skipped_tests.sh ctest-results.xml; exit $$status
 
 test: test-packages $(BUILD_DIR)/CMakeCache.txt
 	cmake -S . -B $(BUILD_DIR) -DCLASSNO_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && $(RUN_CTEST)
 
 # What the tests need beyond the program's tools: GoogleTest, and groff,
 # dpkg-shlibdeps and file (which CPack's Debian generator calls) for the
@@ -48,7 +61,7 @@ SANITIZE_DIR ?= build-sanitize
 test-sanitize: test-packages
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLASSNO_SANITIZE=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(SANITIZE_DIR) && $(RUN_CTEST)
 
 # Each fuzz target for FUZZ_SECONDS, from a copy of its seed corpus (new
 # inputs stay out of the tree; a crash is left in $(FUZZ_DIR)).
@@ -287,6 +300,15 @@ test-release:
 	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
 	node tests/release/web_site_test.mjs $(RELEASE_TEST_DIR)/first/build-release/artefacts/$(WEB_ARCHIVE_NAME).zip
 
+# `make run` and `make test` in a bare Debian bookworm (debootstrap's minbase,
+# cached in FRESH_CACHE, by default ~/.cache/classno-fresh) with only the
+# packages README.md's first screen names, as a user and as root, from a
+# clone of HEAD in $(FRESH_DIR). Needs root.
+FRESH_DIR ?= build-fresh
+.PHONY: test-fresh
+test-fresh:
+	sh tests/fresh/fresh_debian.sh . $(FRESH_DIR) $(JOBS)
+
 # After every build folder above is named: each one goes.
 clean:
 	@# A Wine server left running on a deleted prefix can no longer be stopped by name.
@@ -294,12 +316,14 @@ clean:
 	  WINEPREFIX=$(WINDOWS_PREFIX) wineserver -k 2>/dev/null || true; fi
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(WEB_DIR) $(WINDOWS_DIR)
 	rm -rf $(RELEASE_DIR) $(RELEASE_TEST_DIR)
+	rm -rf --one-file-system $(FRESH_DIR)
 
 help:
 	@echo "make TARGET, one of:"
 	@echo "  build           the program, a Release build in build/ (and its tests once make test has added them); the default"
 	@echo "  run             build the program alone (make, CMake and a C++20 compiler), then start it"
 	@echo "  test            install GoogleTest and the rest when missing, build, then run every test (CTest; \`ctest -LE slow\` in build/ leaves out the slow ones)"
+	@echo "  test-fresh      make run and make test in a bare Debian bookworm chroot, as a user and as root (needs root)"
 	@echo "  test-packages   install what the tests need (GoogleTest, groff, dpkg-dev, file) when missing; make test does it first"
 	@echo "  test-sanitize   every test again, program included, under ASan and UBSan (build-sanitize/)"
 	@echo "  fuzz            each fuzz target for FUZZ_SECONDS (60) with clang++ (build-fuzz/)"
