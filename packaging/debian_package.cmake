@@ -61,7 +61,9 @@ install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${classno_doc_dir})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME classno)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# Debian takes a hyphen in a version for the start of a packaging revision,
+# which a native package has none of: the -dirty mark is +dirty here.
+string(REPLACE "-" "+" CPACK_PACKAGE_VERSION "${CLASSNO_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${CLASSNO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CLASSNO_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY

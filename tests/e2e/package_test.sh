@@ -65,6 +65,17 @@ if command -v lintian >/dev/null; then
 else
   echo "lintian is not installed: its check of the package is skipped"
 fi
+# The newest changelog entry is signed by the package's maintainer, the
+# default one and one set by -DCLASSNO_MAINTAINER (the changelog alone built).
+signed() { zcat "$1" | grep -m1 '^ -- ' | sed 's/^ -- \(.*>\)  .*/\1/'; }
+test "$(signed "$doc/changelog.gz")" = "$(dpkg-deb -f "$deb" Maintainer)"
+maintainer="Ann Example <ann@example.net>"
+cmake -S "$source" -B "$work/maintained" -DCLASSNO_TESTS=OFF -DCLASSNO_MAINTAINER="$maintainer" >/dev/null
+cmake --build "$work/maintained" --target classno_compressed_docs >/dev/null
+test "$(signed "$work/maintained/changelog.gz")" = "$maintainer"
+grep -qF "set(CPACK_DEBIAN_PACKAGE_MAINTAINER \"$maintainer\")" "$work/maintained/CPackConfig.cmake"
+# Only that line differs from packaging/changelog.
+test "$(diff <(zcat "$work/maintained/changelog.gz") "$source/packaging/changelog" | grep -c '^[<>]')" = 2
 output=$(printf '23\n0\n' | "$work/root/usr/bin/classno" | LC_ALL=C tr -d '\r')
 LC_ALL=C grep -a -q '^input D = ' <<<"$output"
 LC_ALL=C grep -a -q $'^\x97\xde\x90\x94 = 3$' <<<"$output"
