@@ -39,9 +39,10 @@ PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
-# A Debian package under /usr, left in $(BUILD_DIR).
+# A Debian package under /usr, left in $(BUILD_DIR). The members of the .deb
+# take their modes from the files CPack writes: umask 022 for them.
 package: build
-	cd $(BUILD_DIR) && cpack -G DEB
+	cd $(BUILD_DIR) && umask 022 && cpack -G DEB
 
 # Every test again, program included, under ASan and UBSan.
 SANITIZE_DIR ?= build-sanitize
@@ -260,7 +261,7 @@ release-steps:
 	sh cmake/need_packages.sh python3:python3 dpkg-dev:dpkg-shlibdeps unzip:unzip
 	cmake -S . -B $(RELEASE_DIR)/linux -DCMAKE_BUILD_TYPE=Release -DCLASSNO_TESTS=OFF
 	cmake --build $(RELEASE_DIR)/linux -j $(JOBS)
-	cd $(RELEASE_DIR)/linux && cpack -G DEB
+	cd $(RELEASE_DIR)/linux && umask 022 && cpack -G DEB
 	$(MAKE) package-windows WINDOWS_DIR=$(RELEASE_DIR)/windows
 	$(MAKE) web WEB_DIR=$(RELEASE_DIR)/web
 	mkdir -p $(RELEASE_ARTEFACTS)

@@ -45,6 +45,7 @@ while read -r mode path; do
     *) fail "$deb holds $path with mode $mode" ;;
   esac
 done < <(dpkg-deb -c "$deb" | awk '{print $1, $6}')
+[ "$(ar tv "$deb" | awk '{print $1}' | sort -u)" = rw-r--r-- ] || fail "$deb has members of modes $(ar tv "$deb" | awk '{print $1}' | sort -u | tr '\n' ' ')"
 changelog=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/classno/changelog.gz | zcat)
 [ "$(head -n 1 <<<"$changelog")" = "classno ($numbers) unstable; urgency=medium" ] ||
   fail "the package's changelog begins $(head -n 1 <<<"$changelog")"
