@@ -2,8 +2,8 @@
 # One version: CMakeLists.txt's project() states it, and every other place
 # that states a version must say the same: the newest entry of the Debian
 # changelog, the .TH lines of both manual pages (whose dates are the
-# entry's), the names of the artefacts and "version X.Y.Z" in README.md and
-# doc/. The README.txt files and the executable's resources take it from the
+# entry's), the names of the artefacts, "version X.Y.Z", the tag vX.Y.Z and
+# `X.Y.Z in README.md and doc/. The README.txt files and the executable's resources take it from the
 # build (@...VERSION@), which release_test.sh checks in the artefacts. The
 # entry is dated no earlier than the work before it: the commit that wrote it
 # comes after its parents.
@@ -33,8 +33,8 @@ grep -qF 'classno @VERSION@' packaging/web/README.txt || differs "packaging/web/
 for doc in README.md doc/*.md; do
   [ -f "$doc" ] || continue
   while read -r named; do
-    [ -z "$named" ] || [ "${named##*[-_ ]}" = "$version" ] || differs "$doc names $named, CMakeLists.txt version $version"
-  done < <(grep -oE '(classno[-_]|[Vv]ersion )[0-9]+\.[0-9]+\.[0-9]+' "$doc" | sort -u)
+    [ -z "$named" ] || [ "${named##*[-_ v\`]}" = "$version" ] || differs "$doc names $named, CMakeLists.txt version $version"
+  done < <(grep -oE '(classno[-_]|[Vv]ersion |\bv|-v |`)[0-9]+\.[0-9]+\.[0-9]+' "$doc" | sort -u)
 done
 
 if git rev-parse --git-dir >/dev/null 2>&1; then
