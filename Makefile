@@ -272,9 +272,11 @@ release-steps:
 	  packaging/web/LICENSES.txt
 	cp $(RELEASE_DIR)/linux/classno_$(subst -,+,$(RELEASE_VERSION))_*.deb \
 	  $(RELEASE_DIR)/windows/classno-$(RELEASE_VERSION)-win64.zip $(RELEASE_ARTEFACTS)/
-	@# The commit as git keeps it (a dirty tree: as it stands), modes 755 and
-	@# 644, every time the commit's; gzip without name or time.
-	set -e; tree=$$(if [ -n "$(RELEASE_DIRTY)" ]; then git stash create; fi); \
+	@# The commit as git keeps it (a dirty tree: as it stands, in a commit of
+	@# the same time), modes 755 and 644, every time the commit's; gzip
+	@# without name or time.
+	set -e; tree=$$(if [ -n "$(RELEASE_DIRTY)" ]; then GIT_COMMITTER_DATE="$(SOURCE_DATE_EPOCH) +0000" \
+	  GIT_AUTHOR_DATE="$(SOURCE_DATE_EPOCH) +0000" git stash create; fi); \
 	git -c tar.umask=0022 archive --format=tar --prefix=$(SOURCE_ARCHIVE_NAME)/ $${tree:-HEAD} | gzip -9n \
 	  > $(RELEASE_ARTEFACTS)/$(SOURCE_ARCHIVE_NAME).tar.gz
 	cd $(RELEASE_ARTEFACTS) && sha256sum classno* > SHA256SUMS && chmod 644 classno* SHA256SUMS
