@@ -258,6 +258,7 @@ release-steps:
 	  echo "commit them, or make release RELEASE_DIRTY=1 for a release marked $(PROJECT_VERSION)-dirty" >&2; exit 1; fi
 	@for tag in $$(git tag --points-at HEAD --list 'v[0-9]*'); do [ "$$tag" = v$(PROJECT_VERSION) ] || { \
 	  echo "the commit is tagged $$tag, but CMakeLists.txt says version $(PROJECT_VERSION)" >&2; exit 1; }; done
+	@bash tests/release/version_test.sh .
 	sh cmake/need_packages.sh python3:python3 dpkg-dev:dpkg-shlibdeps unzip:unzip
 	cmake -S . -B $(RELEASE_DIR)/linux -DCMAKE_BUILD_TYPE=Release -DCLASSNO_TESTS=OFF
 	cmake --build $(RELEASE_DIR)/linux -j $(JOBS)
