@@ -89,7 +89,9 @@ for file in $(cd "$site" && find . -type f | sed 's|^\./||' | sort); do
   case $file in
     xterm/*) part="  xterm.js, the terminal (xterm/)" ;;
     fonts/*) part="  Noto Sans Mono CJK JP, cut down (fonts/)" ;;
-    classno.js|classno_simd.js|classno.wasm|classno_simd.wasm) part="  Emscripten's runtime, in classno.js, classno_simd.js and both .wasm" ;;
+    # The modules, under their names or named by a hash of their content.
+    classno.js|classno_simd.js|classno.[0-9a-f]*.js|classno_simd.[0-9a-f]*.js|*.wasm)
+      part="  Emscripten's runtime, in classno.js, classno_simd.js and both .wasm" ;;
     *) part="  classno: the page, the program, README.txt and CHANGES.txt" ;;
   esac
   grep -qxF "$part" <<<"$licences" || fail "LICENSES.txt of the web site does not list the part of $file:$part"
