@@ -5,7 +5,9 @@
 #         -P changes_text.cmake
 cmake_minimum_required(VERSION 3.20)
 file(STRINGS "${CHANGELOG}" lines)
-set(text "classno: the changes of each release\n=====================================\n")
+set(title "classno: the changes of each release")
+string(REGEX REPLACE "." "=" rule "${title}")
+set(text "${title}\n${rule}\n")
 set(items "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^classno \\(([^)]+)\\) ")
