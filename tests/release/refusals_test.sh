@@ -2,8 +2,9 @@
 # What `make release` must refuse, in a clone that has just made a release:
 # a changed tracked file (and the artefacts of the run go), unless
 # RELEASE_DIRTY=1, whose release is marked -dirty; a tag v* on the commit
-# that names another version; and any one place that states a version other
-# than CMakeLists.txt's (version_test.sh, each place changed in turn).
+# that names another version; any one place that states a version other
+# than CMakeLists.txt's (version_test.sh, each place changed in turn); a
+# changelog entry dated before the commit it follows.
 #   refusals_test.sh CLONE
 set -euo pipefail
 clone=$(cd "$1" && pwd)
@@ -60,3 +61,11 @@ for change in "${changes[@]}"; do
   echo "changed in $file alone: $(grep -m1 FAIL <<<"$found")"
   git checkout -q -- "$file"
 done
+
+# An entry dated before the work it follows, committed.
+sed -i '0,/^ -- .*>  .*/s/^\( -- .*>  \).*/\1Sat, 01 Jan 2000 00:00:00 +0000/' packaging/changelog
+sed -i '1s/^\(\.TH CLASSNO 1\) [0-9-]*/\1 2000-01-01/' doc/classno.1 packaging/windows/classno.1
+git -c user.name=test -c user.email=test@localhost commit -q -am "an entry dated before its parent"
+if found=$(bash "$here/version_test.sh" . 2>&1); then fail "an entry dated before its parent passes: $found"; fi
+echo "an entry dated before the commit it follows: $(grep -m1 FAIL <<<"$found")"
+git reset -q --hard HEAD~1

@@ -37,15 +37,20 @@ for doc in README.md doc/*.md; do
   done < <(grep -oE '(classno[-_]|[Vv]ersion |\bv|-v |`)[0-9]+\.[0-9]+\.[0-9]+' "$doc" | sort -u)
 done
 
-if git rev-parse --git-dir >/dev/null 2>&1; then
-  written=$(git log -1 --format=%H -- packaging/changelog)
+# Only in the project's own repository (a source archive may be unpacked in
+# another one), and where it holds the commit that wrote the entry.
+written=""
+if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$source" ]; then
+  written=$(git log -1 --format=%H -- packaging/changelog 2>/dev/null || true)
+fi
+if [ -n "$written" ]; then
   for parent in $(git log -1 --format=%P "$written"); do
     parent_time=$(git log -1 --format=%ct "$parent")
     [ "$entry_time" -ge "$parent_time" ] ||
       differs "the changelog's entry is dated $(date -u -d "@$entry_time" +%FT%TZ), before the commit it follows ($(date -u -d "@$parent_time" +%FT%TZ))"
   done
 else
-  echo "no git repository: the date of the changelog's entry against its commit is not checked"
+  echo "no history of packaging/changelog: the date of its entry against its commit is not checked"
 fi
 [ $status -eq 0 ] && echo "version $version: the changelog, both manual pages, the READMEs and the docs agree"
 exit $status
