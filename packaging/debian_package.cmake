@@ -58,6 +58,9 @@ License: MIT
 ")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${classno_doc_dir})
+# The last file is in: the folders the install made, 755.
+install(CODE "set(CLASSNO_FOLDERS_STEP set)")
+install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/install_folders.cmake)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME classno)

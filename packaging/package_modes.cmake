@@ -1,7 +1,8 @@
 # Run by CPack between staging the package's files and packing them
 # (CPACK_PRE_BUILD_SCRIPTS): every folder 755, every file 644 and the
 # programs in bin/ 755, whatever the umask of the build. CPack packs the
-# modes it finds on disk, and CMake makes an install's folders by the umask.
+# modes it finds on disk, and makes the prefix's folder (usr/) by the umask
+# before the install runs, which install_folders.cmake cannot see as made.
 file(GLOB_RECURSE staged LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
 foreach(path ${staged})
   if(IS_DIRECTORY "${path}")
