@@ -30,9 +30,17 @@ else
   echo "mandoc is not installed: its lint of the manual page is skipped"
 fi
 
-DESTDIR="$work/destdir" cmake --install "$build" --prefix /opt/classno >/dev/null
+# Under umask 077 too, the folders the install makes are 755 and its files
+# 644 (the program 755); a folder that was there keeps its mode.
+mkdir -p "$work/destdir/opt" && chmod 711 "$work/destdir/opt"
+(umask 077 && DESTDIR="$work/destdir" cmake --install "$build" --prefix /opt/classno >/dev/null)
 test -x "$work/destdir/opt/classno/bin/classno"
 test -f "$work/destdir/opt/classno/share/man/man1/classno.1.gz"
+test "$(stat -c %a "$work/destdir/opt")" = 711
+modes=$(cd "$work/destdir/opt" && find classno -printf '%m %y %p\n' |
+  awk '!($2 == "d" && $1 == 755) && !($2 == "f" && $1 == 644) && $3 != "classno/bin/classno"')
+test -z "$modes" || { echo "installed under umask 077 with modes: $modes"; exit 1; }
+test "$(stat -c %a "$work/destdir/opt/classno/bin/classno")" = 755
 
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/classno_*.deb)
