@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # A release folder as `make release` leaves it: the four artefacts and a
 # SHA256SUMS that verifies exactly them, each readable by all; one version
-# in the sources (version_test.sh) and in every artefact; the Debian package
-# with its files, their modes, its changelog signed by its maintainer, and
-# clean under lintian; the Windows ZIP (windows_zip_test.sh); the web site's
-# archive with the page, the program, the README.txt on hosting, the changes,
-# and every part's licence, every page's local link inside it; the source
+# in the sources (version_test.sh) and in every artefact, the web page's
+# foot and service worker among them; the Debian package with its files,
+# their modes, its changelog signed by its maintainer, and clean under
+# lintian; the Windows ZIP (windows_zip_test.sh); the web site's archive
+# with the page, the program, the README.txt on hosting, the changes, and
+# every part's licence, every page's local link inside it; the source
 # archive as git archive makes it.
 #   release_test.sh RELEASE_FOLDER VERSION BUILD_FOLDER
 set -euo pipefail
@@ -85,6 +86,13 @@ for word in application/wasm Content-Security-Policy wasm-unsafe-eval http nginx
 done
 grep -qF "classno $version" "$site/README.txt" || fail "the web README.txt does not name version $version"
 [[ "$(sed -n 4p "$site/CHANGES.txt")" == "$numbers, "* ]] || fail "the web CHANGES.txt does not begin with $numbers"
+# The page's foot names the version and the commit, the service worker's
+# cache the version.
+commit=$(git -C "$source" rev-parse --short HEAD 2>/dev/null || echo unknown)
+grep -qF "<footer class=\"build\">classno $version, commit $commit</footer>" "$site/index.html" ||
+  fail "the page's foot does not say classno $version, commit $commit: $(grep -o '<footer.*</footer>' "$site/index.html")"
+grep -qE "cacheName = 'classno-$version-[0-9a-f]+'" "$site/service_worker.js" ||
+  fail "the service worker's cache is not named by version $version: $(grep -o "cacheName = '[^']*'" "$site/service_worker.js")"
 cmp -s "$site/LICENSE" "$source/LICENSE" || fail "the web site's LICENSE is not classno's"
 # Every file of the site belongs to a part that LICENSES.txt lists, and
 # every notice file it names is there.
