@@ -52,9 +52,10 @@ PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
-# A Debian package under /usr, left in $(BUILD_DIR).
+# A Debian package under /usr, left in $(BUILD_DIR). The members of the .deb
+# take their modes from the files CPack writes: umask 022 for them.
 package: build
-	cd $(BUILD_DIR) && cpack -G DEB
+	cd $(BUILD_DIR) && umask 022 && cpack -G DEB
 
 # Every test again, program included, under ASan and UBSan.
 SANITIZE_DIR ?= build-sanitize
@@ -244,43 +245,76 @@ bench-web: web
 	@echo "WebAssembly with SIMD (node):"; node $(WEB_SIMD_DIR)/count_loop_simd.js
 	@echo "WebAssembly without SIMD (node):"; node $(WEB_DIR)/cmake/count_loop.js
 
-# A release in $(RELEASE_DIR)/artefacts: the Debian package, the Windows ZIP
-# and the web site as a ZIP with a README.txt on hosting, and SHA256SUMS.
-# Each is built in a folder of its own under $(RELEASE_DIR). Every time stamp
-# in them is the commit's (SOURCE_DATE_EPOCH), so two clones of one commit
-# give the same bytes: `make test-release` builds two and compares them.
-.PHONY: release test-release
+# A release in $(RELEASE_DIR)/artefacts: the Debian package, the Windows ZIP,
+# the web site as a ZIP with a README.txt on hosting, the source archive of
+# the commit, and SHA256SUMS. Each is built in a folder of its own under
+# $(RELEASE_DIR). Every time stamp in them is the commit's (SOURCE_DATE_EPOCH)
+# and every mode is set, so two clones of one commit give the same bytes
+# under any umask: `make test-release` builds two and compares them.
+# A tree with uncommitted changes to tracked files is refused (RELEASE_DIRTY=1
+# builds it anyway, the version marked -dirty), and so is a tag v* on the
+# commit that names another version. A run that fails leaves no artefacts.
+.PHONY: release release-steps test-release
 RELEASE_DIR ?= build-release
-RELEASE_VERSION := $(shell sed -n '/^project/s/.* VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+PROJECT_VERSION := $(shell sed -n '/^project/s/.* VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+RELEASE_DIRTY ?=
+RELEASE_VERSION := $(PROJECT_VERSION)$(if $(RELEASE_DIRTY),-dirty)
 RELEASE_ARTEFACTS = $(RELEASE_DIR)/artefacts
 WEB_ARCHIVE_NAME = classno-$(RELEASE_VERSION)-web
+SOURCE_ARCHIVE_NAME = classno-$(RELEASE_VERSION)
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 ifneq ($(SOURCE_DATE_EPOCH),)
 export SOURCE_DATE_EPOCH
 endif
 release:
+	@$(MAKE) --no-print-directory release-steps || { rm -rf $(RELEASE_ARTEFACTS); \
+	  echo "make release failed: $(RELEASE_ARTEFACTS) removed" >&2; exit 1; }
+
+# The builds below read the -dirty mark from the environment.
+release-steps: export CLASSNO_VERSION_SUFFIX = $(if $(RELEASE_DIRTY),-dirty)
+release-steps:
+	rm -rf $(RELEASE_ARTEFACTS)
 	@test -n "$(SOURCE_DATE_EPOCH)" || { echo "no commit time: set SOURCE_DATE_EPOCH" >&2; exit 1; }
+	@changes=$$(git status --porcelain --untracked-files=no) || exit 1; \
+	if [ -n "$$changes" ] && [ -z "$(RELEASE_DIRTY)" ]; then \
+	  printf 'uncommitted changes to tracked files:\n%s\n' "$$changes" >&2; \
+	  echo "commit them, or make release RELEASE_DIRTY=1 for a release marked $(PROJECT_VERSION)-dirty" >&2; exit 1; fi
+	@for tag in $$(git tag --points-at HEAD --list 'v[0-9]*'); do [ "$$tag" = v$(PROJECT_VERSION) ] || { \
+	  echo "the commit is tagged $$tag, but CMakeLists.txt says version $(PROJECT_VERSION)" >&2; exit 1; }; done
+	@bash tests/release/version_test.sh .
 	sh cmake/need_packages.sh python3:python3 dpkg-dev:dpkg-shlibdeps unzip:unzip
 	cmake -S . -B $(RELEASE_DIR)/linux -DCMAKE_BUILD_TYPE=Release -DCLASSNO_TESTS=OFF
 	cmake --build $(RELEASE_DIR)/linux -j $(JOBS)
-	cd $(RELEASE_DIR)/linux && cpack -G DEB
+	cd $(RELEASE_DIR)/linux && umask 022 && cpack -G DEB
 	$(MAKE) package-windows WINDOWS_DIR=$(RELEASE_DIR)/windows
 	$(MAKE) web WEB_DIR=$(RELEASE_DIR)/web
-	rm -rf $(RELEASE_ARTEFACTS) && mkdir -p $(RELEASE_ARTEFACTS)
+	mkdir -p $(RELEASE_ARTEFACTS)
 	sed 's/@VERSION@/$(RELEASE_VERSION)/' packaging/web/README.txt > $(RELEASE_DIR)/web/README.txt
+	cmake -DCHANGELOG=packaging/changelog -DOUTPUT=$(RELEASE_DIR)/web/CHANGES.txt -P packaging/changes_text.cmake
 	cp packaging/web/nginx.conf $(RELEASE_DIR)/web/nginx.conf
 	cp packaging/web/htaccess $(RELEASE_DIR)/web/.htaccess
 	python3 packaging/deterministic_zip.py $(RELEASE_ARTEFACTS)/$(WEB_ARCHIVE_NAME).zip $(WEB_ARCHIVE_NAME) \
-	  $(RELEASE_DIR)/web/site $(RELEASE_DIR)/web/README.txt $(RELEASE_DIR)/web/nginx.conf $(RELEASE_DIR)/web/.htaccess
-	cp $(RELEASE_DIR)/linux/classno_$(RELEASE_VERSION)_*.deb \
+	  $(RELEASE_DIR)/web/site $(RELEASE_DIR)/web/README.txt $(RELEASE_DIR)/web/nginx.conf $(RELEASE_DIR)/web/.htaccess \
+	  $(RELEASE_DIR)/web/CHANGES.txt LICENSE packaging/web/LICENSES.txt
+	cp $(RELEASE_DIR)/linux/classno_$(subst -,+,$(RELEASE_VERSION))_*.deb \
 	  $(RELEASE_DIR)/windows/classno-$(RELEASE_VERSION)-win64.zip $(RELEASE_ARTEFACTS)/
-	cd $(RELEASE_ARTEFACTS) && sha256sum classno* > SHA256SUMS
-	bash tests/release/release_test.sh $(RELEASE_ARTEFACTS) $(RELEASE_VERSION)
+	@# The commit as git keeps it (a dirty tree: as it stands, in a commit of
+	@# the same time), modes 755 and 644, every time the commit's; gzip
+	@# without name or time.
+	set -e; tree=$$(if [ -n "$(RELEASE_DIRTY)" ]; then GIT_COMMITTER_DATE="$(SOURCE_DATE_EPOCH) +0000" \
+	  GIT_AUTHOR_DATE="$(SOURCE_DATE_EPOCH) +0000" git stash create; fi); \
+	git -c tar.umask=0022 archive --format=tar --prefix=$(SOURCE_ARCHIVE_NAME)/ $${tree:-HEAD} | gzip -9n \
+	  > $(RELEASE_ARTEFACTS)/$(SOURCE_ARCHIVE_NAME).tar.gz
+	cd $(RELEASE_ARTEFACTS) && sha256sum classno* > SHA256SUMS && chmod 644 classno* SHA256SUMS
+	bash tests/release/release_test.sh $(RELEASE_ARTEFACTS) $(RELEASE_VERSION) $(RELEASE_DIR)
 	@echo "release $(RELEASE_VERSION) in $(RELEASE_ARTEFACTS)/:"; ls -l $(RELEASE_ARTEFACTS)
 
 # Two clones of the commit checked out, in folders of different names and
-# depths, each running `make release`; their artefacts must be the same bytes.
-# Then the web site served as its README.txt says, in the system's Chromium.
+# depths, each running `make release`, the second under umask 077; their
+# artefacts must be the same bytes. Then the web site served as its README.txt
+# says, in the system's Chromium and Firefox ESR; then the checks that refuse
+# a release: a changed tracked file, a version that one place states
+# otherwise.
 RELEASE_TEST_DIR ?= build-test-release
 test-release:
 	@git diff --quiet HEAD || echo "note: uncommitted changes are not in the clones, which build HEAD"
@@ -290,15 +324,16 @@ test-release:
 	set -e; commit=$$(git rev-parse HEAD); \
 	git clone -q --no-hardlinks . $(RELEASE_TEST_DIR)/first; \
 	git clone -q --no-hardlinks . $(RELEASE_TEST_DIR)/second/clone/of-the-commit; \
-	for clone in first second/clone/of-the-commit; do \
-	  git -C $(RELEASE_TEST_DIR)/$$clone checkout -q --detach $$commit; \
-	  env -u SOURCE_DATE_EPOCH $(MAKE) -C $(RELEASE_TEST_DIR)/$$clone release JOBS=$(JOBS) \
-	    RELEASE_DIR=build-release; done
+	for clone in first second/clone/of-the-commit; do git -C $(RELEASE_TEST_DIR)/$$clone checkout -q --detach $$commit; done
+	env -u SOURCE_DATE_EPOCH $(MAKE) -C $(RELEASE_TEST_DIR)/first release JOBS=$(JOBS) RELEASE_DIR=build-release
+	umask 077 && env -u SOURCE_DATE_EPOCH $(MAKE) -C $(RELEASE_TEST_DIR)/second/clone/of-the-commit release \
+	  JOBS=$(JOBS) RELEASE_DIR=build-release
 	bash tests/release/compare_releases.sh $(RELEASE_TEST_DIR)/first/build-release/artefacts \
 	  $(RELEASE_TEST_DIR)/second/clone/of-the-commit/build-release/artefacts
-	sh cmake/need_packages.sh chromium
-	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
+	sh cmake/need_packages.sh chromium firefox-esr
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 	node tests/release/web_site_test.mjs $(RELEASE_TEST_DIR)/first/build-release/artefacts/$(WEB_ARCHIVE_NAME).zip
+	bash tests/release/refusals_test.sh $(RELEASE_TEST_DIR)/first
 
 # `make run` and `make test` in a bare Debian bookworm (debootstrap's minbase,
 # cached in FRESH_CACHE, by default ~/.cache/classno-fresh) with only the
@@ -342,7 +377,8 @@ help:
 	@echo "  windows         the MinGW-w64 cross build, build-windows/classno.exe"
 	@echo "  test-windows    the Windows build's tests under Wine, and its end-to-end tests from a host build"
 	@echo "  package-windows build-windows/classno-VERSION-win64.zip"
-	@echo "  release         the .deb, the Windows ZIP and the web site ZIP with SHA256SUMS in build-release/artefacts"
-	@echo "  test-release    two clones of HEAD each make a release; their bytes must be the same"
+	@echo "  release         the .deb, the Windows ZIP, the web site ZIP and the source archive with SHA256SUMS in build-release/artefacts (RELEASE_DIRTY=1: from a tree with changes)"
+	@echo "  release-steps   the steps of make release, without its removal of the artefacts when one fails"
+	@echo "  test-release    two clones of HEAD each make a release (one under umask 077); their bytes must be the same"
 	@echo "  clean           remove every build folder above"
 	@echo "  help            this list"
