@@ -89,6 +89,10 @@ struct walk_prime {
     std::uint16_t split_before, odd_ramified_before;
 };
 
+// The places past the last split prime that the leaves read, in blocks of
+// four, and leave out (shell_leaves.cpp).
+constexpr int split_list_room = 3;
+
 struct walk_workspace {
     std::uint32_t D, a_limit, inner_limit;
     // For odd D with -D = 1 (mod 8): a square root of -D mod 2^17, whose
@@ -117,8 +121,9 @@ struct walk_workspace {
     int odd_ramified_count;
     // How many of the first n small primes are split, and the split ones,
     // ascending by index: those of indices [i, j) are split_primes[n_i, n_j).
+    // The leaves read a few places past the last (split_list_room).
     std::uint16_t split_among_first[small_prime_count + 1];
-    std::uint16_t split_primes[small_prime_count];
+    std::uint16_t split_primes[small_prime_count + split_list_room];
     shell_memos memos;
     const small_prime_table* primes;
     const small_modulus_table* moduli;
