@@ -1,6 +1,7 @@
 #include "calc/count/walk/shell_forms.h"
 
 #include <bit>
+#include <cstring>
 
 #include "calc/count/arithmetic/fast_modulus.h"
 #include "calc/count/arithmetic/modular_roots.h"
@@ -324,15 +325,28 @@ std::uint32_t shell_forms(const walk_workspace& space, shell_memos& memos, std::
 namespace {
 using namespace leaf_vectors;
 
-// The forms of a = m * p for one split p <= 163 from the roots mod 2m of m,
-// as floats (below 2^15), four to a vector, s being p's root: each root r
-// joined to s, x = r + 2m * ((s - r) / 2m mod p), in floats, whole and
-// below 2^16, so exact. (s + p - r mod p) * (1 / 2m mod p) < 2 * 163^2 is
-// reduced once, without the choice of p or 0 to subtract first. The lanes
-// past the last root hold 0 and count nothing (`valid`).
-inline int_lanes forms_of_small_prime(const float_lanes* roots, const int_lanes* valid, std::uint32_t vector_count,
-                                      std::uint32_t m, std::uint32_t p, std::uint32_t s, std::uint32_t inverse,
-                                      std::uint32_t gap) {
+// The roots at places 4v to 4v + 3 of a list of `count`, as floats (below
+// 2^15), and which of them are in the list: those past it are read as they
+// stand (the lists keep room for them, walk_workspace.h) and left out.
+struct root_vector {
+    float_lanes roots;
+    int_lanes valid;
+};
+static_assert(lanes - 1 <= root_list_room, "the vectors read within the root lists");
+inline root_vector roots_at(const std::uint32_t* roots, std::uint32_t count, std::uint32_t v) {
+    int_lanes values;
+    std::memcpy(&values, roots + lanes * v, sizeof values);
+    const int_lanes places = {0, 1, 2, 3};
+    return root_vector{float_of(values), places < static_cast<std::int32_t>(count - lanes * v)};
+}
+
+// The forms of a = m * p for one split p <= 163 from the `count` roots mod
+// 2m of m, four to a vector, s being p's root: each root r joined to s,
+// x = r + 2m * ((s - r) / 2m mod p), in floats, whole and below 2^16, so
+// exact. (s + p - r mod p) * (1 / 2m mod p) < 2 * 163^2 is reduced once,
+// without the choice of p or 0 to subtract first.
+inline int_lanes forms_of_small_prime(const std::uint32_t* roots, std::uint32_t count, std::uint32_t m,
+                                      std::uint32_t p, std::uint32_t s, std::uint32_t inverse, std::uint32_t gap) {
     const float_modulus& mod_p = float_moduli.moduli[p];
     const float s_ahead = static_cast<float>(s + p), inverse_float = static_cast<float>(inverse);
     const float two_m = static_cast<float>(2 * m), a = static_cast<float>(m * p);
@@ -341,11 +355,12 @@ inline int_lanes forms_of_small_prime(const float_lanes* roots, const int_lanes*
     // a^2 < 2^30.
     const int_lanes threshold = static_cast<std::int32_t>(gap) - 1 - int_lanes{}, threshold_above = threshold + 1;
     int_lanes forms = {};
-    for (std::uint32_t v = 0; v < vector_count; ++v) {
-        const float_lanes j = reduced((s_ahead - reduced(roots[v], mod_p)) * inverse_float, mod_p);
-        const float_lanes x = roots[v] + two_m * j;  // in (0, 2a), neither 0 nor a
+    for (std::uint32_t v = 0; lanes * v < count; ++v) {
+        const root_vector r = roots_at(roots, count, v);
+        const float_lanes j = reduced((s_ahead - reduced(r.roots, mod_p)) * inverse_float, mod_p);
+        const float_lanes x = r.roots + two_m * j;  // in (0, 2a), neither 0 nor a, in the valid lanes
         const int_lanes square = square_of(truncated(least_of(x, a_lanes, two_a)));
-        forms -= ((square > threshold) + (square > threshold_above)) & valid[v];
+        forms += ((square > threshold) + (square > threshold_above)) & r.valid;
     }
     return forms;
 }
@@ -361,19 +376,6 @@ std::int64_t shell_forms_of_small_primes(const walk_workspace& space, shell_memo
     // divides.
     std::uint32_t cofactor_count;
     const std::uint32_t* const cofactor_roots = roots_mod_2a(space, memos, factors, cofactor_count);
-    constexpr std::uint32_t most_vectors = (most_roots_of_minus_D_mod_4a + lanes - 1) / lanes;
-    float_lanes roots[most_vectors];
-    int_lanes valid[most_vectors];
-    const std::uint32_t vector_count = (cofactor_count + lanes - 1) / lanes;
-    const int_lanes places = {0, 1, 2, 3};
-    for (std::uint32_t v = 0; v < vector_count; ++v) {
-        int_lanes values = {};
-        for (std::uint32_t l = 0; l < lanes && lanes * v + l < cofactor_count; ++l) {
-            values[l] = static_cast<std::int32_t>(cofactor_roots[lanes * v + l]);
-        }
-        roots[v] = float_of(values);
-        valid[v] = places < static_cast<std::int32_t>(cofactor_count - lanes * v);
-    }
     const small_modulus_table& table = *space.moduli;
     int_lanes forms = {};
     for (std::uint32_t k = first_split; k < end_split; ++k) {
@@ -382,8 +384,9 @@ std::int64_t shell_forms_of_small_primes(const walk_workspace& space, shell_memo
         CLASSNO_ASSERT(p <= largest_small_modulus && 2 * m * p < (1u << 16));
         const std::uint32_t inverse = inverses_mod(table, p)[table.moduli[p].reduce(2 * m)];
         const std::uint32_t a = m * p;
-        forms += forms_of_small_prime(roots, valid, vector_count, m, p, space.symbols.root[index], inverse,
+        forms += forms_of_small_prime(cofactor_roots, cofactor_count, m, p, space.symbols.root[index], inverse,
                                       4 * a * a - space.D);
     }
-    return std::int64_t{forms[0]} + forms[1] + forms[2] + forms[3];
+    // Each comparison that holds gives -1 in its lane.
+    return -(std::int64_t{forms[0]} + forms[1] + forms[2] + forms[3]);
 }

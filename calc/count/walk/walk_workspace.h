@@ -43,6 +43,9 @@ struct factorization {
 
 // What the shell lists at the first a that needs it and keeps for the rest
 // of the count, cleared at its start.
+// The places past the end of a root list that the small-prime leaves read.
+constexpr int root_list_room = 3;
+
 struct shell_memos {
     // For D without a two-adic root (walk_workspace::two_adic_root = 0): the
     // classes mod 2^(e+1) for each 2^e in a, listed at the first a that has
@@ -58,11 +61,13 @@ struct shell_memos {
     // a share their first prime powers. For the last factorization listed,
     // the roots mod 2 * (its first d + 1 prime powers) for each depth d <
     // prefix_depth, with those powers (one power of a prime stands for the
-    // prime and the exponent). prefix_depth = 0 before the first.
+    // prime and the exponent). prefix_depth = 0 before the first. The
+    // small-prime leaves read each list four at a time, up to three places
+    // past its end (shell_forms.cpp).
     int prefix_depth;
     std::uint32_t prefix_power[most_distinct_primes_of_a];
     std::uint32_t prefix_count[most_distinct_primes_of_a];
-    std::uint32_t prefix_roots[most_distinct_primes_of_a][most_roots_of_minus_D_mod_4a];
+    std::uint32_t prefix_roots[most_distinct_primes_of_a][most_roots_of_minus_D_mod_4a + root_list_room];
 };
 
 // floor(n / d) for n < 2^16 and 1 <= d < 2^16 by one product: with
