@@ -134,7 +134,9 @@ template <bool paired>
 std::uint32_t join_small_part(const small_modulus_table& table, const std::uint32_t* part_roots, int part_count,
                               std::uint32_t q, std::uint32_t modulus, const std::uint32_t* from, std::uint32_t count,
                               std::uint32_t* to) {
-    const small_modulus& mod_q = table.moduli[q];
+    // A copy: the stores to `to` could otherwise change it, for all the
+    // compiler knows, and it would be read again for every root.
+    const small_modulus mod_q = table.moduli[q];
     const std::uint32_t inverse = inverses_mod(table, q)[mod_q.reduce(modulus)];
     const std::uint32_t negated_inverse = q - inverse;
     const std::uint32_t joined_modulus = modulus * q;
@@ -172,7 +174,7 @@ std::uint32_t join_large_part(const small_modulus_table& table, const std::uint3
                               std::uint32_t* to) {
     const std::uint32_t m = modulus / 2;
     CLASSNO_ASSERT(m >= 1 && m <= largest_small_modulus && modulus % 2 == 0);
-    const small_modulus& mod_2m = table.moduli[modulus];
+    const small_modulus mod_2m = table.moduli[modulus];  // a copy, as in join_small_part
     const std::uint32_t v = inverses_mod(table, m)[table.moduli[m].reduce(q)];
     const std::uint32_t w = mod_2m.reduce(mod_2m.reduce(q) * v) == 1 ? v : v + m;
     const std::uint32_t joined_modulus = modulus * q;
