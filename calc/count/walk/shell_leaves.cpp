@@ -137,6 +137,16 @@ std::int64_t shell_leaves_forms(const walk_workspace& space, shell_memos& memos,
     if (first_split >= end_split) return 0;
     CLASSNO_ASSERT(m <= largest_small_modulus);
     if (m == 1) return prime_leaves_forms(space, first_split, end_split);
+    const prime_power_part& first = factors.parts[0];
+    if (factors.count == 1 && first.exponent == 1 && first.prime != 2 && space.symbols.kind[first.index] == kind_split) {
+        // m a split prime, the most common m: its roots mod 2m are its root
+        // s and m - s, each raised by m where its parity is not D's, with
+        // no listing (and the lists kept for later a stay as they are).
+        const std::uint32_t s = space.symbols.root[first.index];
+        std::uint32_t roots[2] = {s, m - s};
+        for (std::uint32_t& root : roots) root += ((root ^ space.D) & 1) * m;
+        return cofactor_leaves_forms(space, m, roots, 2, first_split, end_split);
+    }
     std::uint32_t root_count = 0;
     const std::uint32_t* const cofactor_roots = roots_mod_2a(space, memos, factors, root_count);
     return cofactor_leaves_forms(space, m, cofactor_roots, root_count, first_split, end_split);
