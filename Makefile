@@ -26,10 +26,10 @@ test: test-packages $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# What the tests need beyond the program's tools: GoogleTest, and groff and
-# dpkg-shlibdeps for the package test. Installed when missing (as root),
-# else the command is shown.
-TEST_PACKAGES = libgtest-dev groff-base:groff dpkg-dev:dpkg-shlibdeps
+# What the tests need beyond the program's tools: GoogleTest, and groff,
+# dpkg-shlibdeps and file (which CPack's Debian generator calls) for the
+# package test. Installed when missing (as root), else the command is shown.
+TEST_PACKAGES = libgtest-dev groff-base:groff dpkg-dev:dpkg-shlibdeps file:file
 test-packages:
 	@sh cmake/need_packages.sh $(TEST_PACKAGES)
 
@@ -288,7 +288,7 @@ help:
 	@echo "  build           the program, a Release build in build/ (and its tests once make test has added them); the default"
 	@echo "  run             build the program alone (make, CMake and a C++20 compiler), then start it"
 	@echo "  test            install GoogleTest and the rest when missing, build, then run every test (CTest; \`ctest -LE slow\` in build/ leaves out the slow ones)"
-	@echo "  test-packages   install what the tests need (GoogleTest, groff, dpkg-dev) when missing; make test does it first"
+	@echo "  test-packages   install what the tests need (GoogleTest, groff, dpkg-dev, file) when missing; make test does it first"
 	@echo "  test-sanitize   every test again, program included, under ASan and UBSan (build-sanitize/)"
 	@echo "  fuzz            each fuzz target for FUZZ_SECONDS (60) with clang++ (build-fuzz/)"
 	@echo "  bench           the benchmarks in a Release build of their own (build-bench/)"

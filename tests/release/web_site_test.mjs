@@ -12,7 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {chosenEngines, launchBrowser, openPage} from '../web/browsers.mjs';
+import {atPrompt, chosenEngines, launchBrowser, openPage, waitForScreen, waitForText} from '../web/browsers.mjs';
 
 const archive = path.resolve(process.argv[2] ?? '');
 const work = mkdtempSync(path.join(os.tmpdir(), 'classno-web-site-'));
@@ -94,22 +94,11 @@ for (const engine of chosenEngines()) {
           if (/Content.Security.Policy|Refused to|violates/i.test(message.text())) complaints.push(message.text());
         });
         await page.goto(`http://127.0.0.1:${server.address().port}${subPath}`);
-        const screen = () => page.$$eval('.xterm-rows > div',
-            (rows) => rows.map((row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd()));
-        const waitFor = async (isReady, what) => {
-          const deadline = Date.now() + 30000;
-          while (Date.now() < deadline) {
-            if (isReady(await screen())) return;
-            await new Promise((resolve) => setTimeout(resolve, 100));
-          }
-          assert.fail(`never shown: ${what}; the screen:\n${(await screen()).join('\n')}\n${complaints.join('\n')}`);
-        };
-        await page.waitForSelector('.xterm-rows');
-        await waitFor((lines) => lines.some((line) => line.startsWith('input D =')), 'the prompt');
+        await waitForScreen(page, atPrompt, 'the prompt');
         await page.click('#terminal');
         await page.keyboard.type('23');
         await page.keyboard.press('Enter');
-        await waitFor((lines) => lines.includes('類数 = 3'), 'the count of 23');
+        await waitForText(page, '類数 = 3');
         assert.deepEqual(complaints, []);
       });
 }

@@ -10,73 +10,22 @@ import path from 'node:path';
 import {after, before} from 'node:test';
 
 import {
-  clickAt, eachEngine, insertText, isShown, launchBrowser, openPage as openBrowserPage, paste as pasteInto, pause,
-  pressKey, repository, serveSite, textOf,
+  atPrompt, banner, clickAt, eachEngine, finishedLine, insertText, interruptedLine, isShown, lastLine, launchBrowser,
+  openAtPrompt, outputDirectory as outputDir, paste as pasteInto, pause, pressKey, repository, screenLines, servedSite,
+  siteDirectory as site, textOf, waitForScreen,
 } from './browsers.mjs';
 
-const site = path.resolve(repository, process.env.WEB_SITE ?? 'build-web/site');
-const outputDir = path.resolve(repository, process.env.WEB_DIR ?? 'build-web');
 const nativeProgram = path.join(repository, 'build/classno');
 
-const banner = '虚二次体の類数計算 V6.66 ( by T.Brovil )';
 const stampPattern =
     /^(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d\d \d\d:\d\d:\d\d \d{4}$/;
-const interruptedLine = '[ended with status 1: interrupted]';
-const finishedLine = '[ended with status 0: finished]';
 
-let address;
-let stopServer;
-
-before(async () => {
-  assert.ok(existsSync(path.join(site, 'index.html')), `no page in ${site}: run make web`);
-  ({address, stop: stopServer} = await serveSite(site));
-});
-
-after(() => stopServer?.());
-
-// The terminal's visible rows, as the DOM renderer holds them.
-function rowsText() {
-  return [...document.querySelectorAll('.xterm-rows > div')].map((div) => div.textContent).join('\n');
-}
-
-function linesOf(text) {
-  const lines = text.split('\n').map((row) => row.replace(/\u00a0/g, ' ').trimEnd());
-  while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
-  return lines;
-}
-
-async function screenLines(page) {
-  return linesOf(await page.evaluate(rowsText));
-}
-
-// Waits in the page for each change of the screen: while the page is busy
-// writing, Chromium answers a poll from outside only when it is done.
-async function waitForScreen(page, isReady, what) {
-  const deadline = Date.now() + 20000;
-  let text = null;
-  while (text === null || !isReady(linesOf(text))) {
-    const left = deadline - Date.now();
-    if (left <= 0) assert.fail(`timed out waiting for ${what}; the screen holds:\n${linesOf(text ?? '').join('\n')}`);
-    const changed = await page.waitForFunction((previous) => {
-      const now = [...document.querySelectorAll('.xterm-rows > div')].map((div) => div.textContent).join('\n');
-      return now !== previous && now;
-    }, {polling: 20, timeout: left}, text).catch(() => null);
-    if (changed !== null) text = await changed.jsonValue();
-  }
-  return linesOf(text);
-}
-
-const lastLine = (lines) => lines[lines.length - 1] ?? '';
-const atPrompt = (lines) => lastLine(lines) === 'input D =';
+const served = servedSite();
 
 // A page with the first prompt on the screen, in a context of its own of the
-// session's browser (or `browser`), at the site's address (or `url`); no error
-// in the page or its requests by the end of the test.
-async function openPage(t, session, {browser = session.browser, url = address, ...options} = {}) {
-  const page = await openBrowserPage(t, browser, url, options);
-  t.after(() => assert.deepEqual(page.problems, [], 'errors in the page or its requests'));
-  await waitForScreen(page, atPrompt, 'the first prompt');
-  return page;
+// session's browser (or `browser`), at the site's address (or `url`).
+function openPage(t, session, {browser = session.browser, url = served.address, ...options} = {}) {
+  return openAtPrompt(t, browser, url, options);
 }
 
 // Types a line and waits for the program's answer: the next prompt, or the
@@ -338,17 +287,12 @@ eachEngine('the time stamps', (session) => {
   // in a copy of the site whose worker script has a Date of its own in front
   // (neither engine's clock emulation reaches workers).
   let copy;
-  let copyAddress;
-  let stopCopy;
-  before(async () => {
+  before(() => {
     copy = mkdtempSync(path.join(tmpdir(), 'classno-site-'));
     cpSync(site, copy, {recursive: true});
-    ({address: copyAddress, stop: stopCopy} = await serveSite(copy));
   });
-  after(() => {
-    stopCopy?.();
-    rmSync(copy, {recursive: true, force: true});
-  });
+  const servedCopy = servedSite(() => copy);
+  after(() => rmSync(copy, {recursive: true, force: true}));
 
   function fixClock(instant) {
     const fixedDate = `(() => {
@@ -380,7 +324,7 @@ eachEngine('the time stamps', (session) => {
   for (const [timezoneId, instant, stamp] of fixedStamps) {
     session.test(`${instant} in ${timezoneId} reads ${stamp}`, async (t) => {
       fixClock(new Date(instant));
-      const page = await openPage(t, session, {browser: await browserIn(t, timezoneId), url: copyAddress});
+      const page = await openPage(t, session, {browser: await browserIn(t, timezoneId), url: servedCopy.address});
       const answer = await typeLine(page, '23');
       assert.deepEqual([answer[1], answer[3]], [stamp, stamp]);
     });

@@ -2,7 +2,10 @@
 // way in each: Debian's Chromium over the DevTools protocol and Debian's
 // Firefox ESR over WebDriver BiDi, both driven by puppeteer-core (which
 // downloads no browser). A test file calls eachEngine() to run its tests once
-// in each engine, the engine named in every test's name.
+// in each engine, the engine named in every test's name, servedSite() for the
+// site, and reads the terminal with screenLines() and waitForScreen(), the one
+// way a test waits for the page.
+import assert from 'node:assert/strict';
 import {spawn} from 'node:child_process';
 import {existsSync} from 'node:fs';
 import path from 'node:path';
@@ -12,6 +15,9 @@ import {fileURLToPath} from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 export const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+// The site built by `make web`, and the folder its screenshots go to.
+export const siteDirectory = path.resolve(repository, process.env.WEB_SITE ?? 'build-web/site');
+export const outputDirectory = path.resolve(repository, process.env.WEB_DIR ?? 'build-web');
 
 export const engines = [
   {
@@ -250,4 +256,83 @@ export function serveSite(directory, extra = []) {
     });
     server.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
   });
+}
+
+// The site (or `directory`, a folder or a function that gives one when the
+// server starts) served for the tests of the file or the describe() that
+// calls this, from before the first test to after the last. The returned
+// object holds the server's `address` once it runs.
+export function servedSite(directory = siteDirectory, extra = []) {
+  const served = {address: undefined, stop: undefined};
+  before(async () => {
+    const folder = typeof directory === 'function' ? directory() : directory;
+    assert.ok(existsSync(path.join(folder, 'index.html')), `no page in ${folder}: run make web`);
+    Object.assign(served, await serveSite(folder, extra));
+  });
+  after(() => served.stop?.());
+  return served;
+}
+
+// What the program writes first, and the lines the page writes at a run's end.
+export const banner = '虚二次体の類数計算 V6.66 ( by T.Brovil )';
+export const finishedLine = '[ended with status 0: finished]';
+export const interruptedLine = '[ended with status 1: interrupted]';
+
+// The terminal's visible rows as text, one line a row, as xterm's DOM renderer
+// holds them: no-break spaces as blanks, trailing blanks and empty rows at the
+// bottom dropped.
+export function linesOf(text) {
+  const lines = text.split('\n').map((row) => row.replace(/\u00a0/g, ' ').trimEnd());
+  while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
+  return lines;
+}
+
+// In the page (so self-contained): the rows' text.
+function rowsInPage() {
+  return [...document.querySelectorAll('.xterm-rows > div')].map((div) => div.textContent).join('\n');
+}
+
+export async function screenLines(page) {
+  return linesOf(await page.evaluate(rowsInPage));
+}
+
+export const lastLine = (lines) => lines[lines.length - 1] ?? '';
+export const atPrompt = (lines) => lastLine(lines) === 'input D =';
+
+// Waits until isReady(lines) holds for the screen's lines and returns them;
+// fails naming `what`, with the screen and the page's problems. It waits in
+// the page for each change of the screen: while the page is busy writing,
+// Chromium answers a poll from outside only when it is done.
+export async function waitForScreen(page, isReady, what, {timeout = 30000} = {}) {
+  const deadline = Date.now() + timeout;
+  let text = null;
+  while (text === null || !isReady(linesOf(text))) {
+    const left = deadline - Date.now();
+    if (left <= 0) {
+      assert.fail(`timed out waiting for ${what}; the screen holds:\n${linesOf(text ?? '').join('\n')}` +
+          (page.problems?.length ? `\nproblems: ${page.problems.join('\n')}` : ''));
+    }
+    const changed = await page.waitForFunction((previous) => {
+      const now = [...document.querySelectorAll('.xterm-rows > div')].map((div) => div.textContent).join('\n');
+      return now !== previous && now;
+    }, {polling: 20, timeout: left}, text).catch(() => null);
+    if (changed !== null) text = await changed.jsonValue();
+    else await pause(20);  // a navigation under way, or the time is up
+  }
+  return linesOf(text);
+}
+
+// Until a row of the screen holds `text`.
+export function waitForText(page, text) {
+  return waitForScreen(page, (lines) => lines.some((line) => line.includes(text)), JSON.stringify(text));
+}
+
+// A page at `url` (options as openPage takes them) once the first prompt
+// stands on the screen; no error in the page or its requests by the end of
+// the test.
+export async function openAtPrompt(t, browser, url, options = {}) {
+  const page = await openPage(t, browser, url, options);
+  t.after(() => assert.deepEqual(page.problems, [], 'errors in the page or its requests'));
+  await waitForScreen(page, atPrompt, 'the first prompt');
+  return page;
 }

@@ -10,9 +10,11 @@ import {existsSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {chosenEngines, launchBrowser, openPage as openBrowserPage, repository, serveSite, versionOf} from './browsers.mjs';
+import {
+  atPrompt, chosenEngines, launchBrowser, openPage as openBrowserPage, repository, serveSite, siteDirectory as site,
+  versionOf, waitForScreen,
+} from './browsers.mjs';
 
-const site = path.resolve(repository, process.env.WEB_SITE ?? 'build-web/site');
 const nativeProgram = path.join(repository, 'build/classno');
 const runs = 5;
 
@@ -61,8 +63,7 @@ print((time.perf_counter() - start) * 1000)`;
 async function openPage(browser, address, cleanups) {
   const page = await openBrowserPage({after: (cleanup) => cleanups.push(cleanup)}, browser, address,
       {viewport: {width: 1280, height: 800}});
-  await page.waitForFunction(() => [...document.querySelectorAll('.xterm-rows > div')]
-      .some((row) => row.textContent.startsWith('input D =')), {timeout: 30000});
+  await waitForScreen(page, atPrompt, 'the first prompt');
   return page;
 }
 

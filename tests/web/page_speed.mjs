@@ -2,11 +2,10 @@
 // page's load to the first prompt on the screen, and from a paste of 50 D
 // just below 2^31 (then 0) to the end of the run. The median of five page
 // loads an engine; run by `make bench-page`, printed, asserted nowhere.
-import path from 'node:path';
+import {
+  chosenEngines, launchBrowser, openPage, paste, serveSite, siteDirectory as site, versionOf, waitForText,
+} from './browsers.mjs';
 
-import {chosenEngines, launchBrowser, openPage, paste, repository, serveSite, versionOf} from './browsers.mjs';
-
-const site = path.resolve(repository, process.env.WEB_SITE ?? 'build-web/site');
 const rounds = 5;
 const batch = Array.from({length: 50}, (_, index) => String(2147483647 - 2 * index));
 
@@ -19,8 +18,7 @@ async function measureOnce(browser, address) {
     const page = await openPage(t, browser, undefined);
     const loadStart = Date.now();
     await page.goto(address);
-    await page.waitForFunction(() => document.querySelector('.xterm-rows')?.textContent.includes('input D ='),
-        {polling: 'mutation'});
+    await waitForText(page, 'input D =');
     const firstPrompt = Date.now() - loadStart;
     const pasteStart = Date.now();
     await paste(page, '.xterm-helper-textarea', batch.join('\r') + '\r0\r');

@@ -9,30 +9,16 @@ import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {existsSync, mkdirSync} from 'node:fs';
 import path from 'node:path';
-import {after, before} from 'node:test';
 
 import {
-  clickAt, eachEngine, hasTouchScreen, openPage as openBrowserPage, paste as pasteInto, pause, pressKey,
-  readClipboard, repository, serveSite, tapAt, textOf, writeClipboard,
+  atPrompt, banner, clickAt, eachEngine, finishedLine, hasTouchScreen, interruptedLine, lastLine,
+  openAtPrompt, outputDirectory as outputDir, paste as pasteInto, pause, pressKey, readClipboard, repository,
+  screenLines, servedSite, tapAt, textOf, waitForScreen, writeClipboard,
 } from './browsers.mjs';
 
-const site = path.resolve(repository, process.env.WEB_SITE ?? 'build-web/site');
-const outputDir = path.resolve(repository, process.env.WEB_DIR ?? 'build-web');
 const nativeProgram = path.join(repository, 'build/classno');
 
-const banner = '虚二次体の類数計算 V6.66 ( by T.Brovil )';
-const finishedLine = '[ended with status 0: finished]';
-const interruptedLine = '[ended with status 1: interrupted]';
-
-let address;
-let stopServer;
-
-before(async () => {
-  assert.ok(existsSync(path.join(site, 'index.html')), `no page in ${site}: run make web`);
-  ({address, stop: stopServer} = await serveSite(site));
-});
-
-after(() => stopServer?.());
+const served = servedSite();
 
 // The native counts of `values`, read off the output as the README's awk line does.
 function nativeCounts(values) {
@@ -48,35 +34,10 @@ function needNative(t) {
 
 const nearTop = (size) => Array.from({length: size}, () => 2147483647 - Math.floor(Math.random() * 1e6));
 
-// The terminal's visible rows, as the DOM renderer holds them.
-async function screenRows(page) {
-  const rows = await page.$$eval('.xterm-rows > div', (divs) => divs.map((div) => div.textContent));
-  const lines = rows.map((row) => row.replace(/\u00a0/g, ' ').trimEnd());
-  while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
-  return lines;
-}
-
-async function waitForRows(page, isReady, what) {
-  const deadline = Date.now() + 30000;
-  let rows = [];
-  while (Date.now() < deadline) {
-    rows = await screenRows(page);
-    if (isReady(rows)) return rows;
-    await pause(20);
-  }
-  assert.fail(`timed out waiting for ${what}; the screen holds:\n${rows.join('\n')}`);
-}
-
-const lastRow = (rows) => rows[rows.length - 1] ?? '';
-const atPrompt = (rows) => lastRow(rows) === 'input D =';
-
 // A page with the first prompt on the screen; options as browsers.mjs takes
 // them (viewport, touch, permissions).
-async function openPage(t, session, options = {}) {
-  const page = await openBrowserPage(t, session.browser, address, {viewport: {width: 1280, height: 800}, ...options});
-  t.after(() => assert.deepEqual(page.problems, [], 'errors in the page or its requests'));
-  await waitForRows(page, atPrompt, 'the first prompt');
-  return page;
+function openPage(t, session, options = {}) {
+  return openAtPrompt(t, session.browser, served.address, {viewport: {width: 1280, height: 800}, ...options});
 }
 
 const paste = (page, text) => pasteInto(page, '.xterm-helper-textarea', text);
@@ -140,21 +101,21 @@ eachEngine('keyboard only', (session) => {
     assert.notEqual(back.outline, 'none', `no focus ring on the terminal (focus on ${back.what})`);
     await page.keyboard.type('23');
     await page.keyboard.press('Enter');
-    const rows = await waitForRows(page, (rows) => rows.includes('類数 = 3') && atPrompt(rows), 'the count of 23');
+    const rows = await waitForScreen(page, (rows) => rows.includes('類数 = 3') && atPrompt(rows), 'the count of 23');
     assert.ok(rows.includes('input D = 23'), rows.join('\n'));
   });
 
   session.test('after the end, Tab reaches "Run again", and Enter on it starts a run', async (t) => {
     const page = await openPage(t, session);
     await pressKey(page, 'Control+C');
-    await waitForRows(page, (rows) => lastRow(rows) === interruptedLine, 'the end');
+    await waitForScreen(page, (rows) => lastLine(rows) === interruptedLine, 'the end');
     await page.keyboard.press('Tab');
     await page.keyboard.press('Tab');
     await page.keyboard.press('Tab');
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'restart');
     await page.keyboard.press('Enter');
-    await waitForRows(page, (rows) => rows.length === 3 && atPrompt(rows), 'a new first prompt');
+    await waitForScreen(page, (rows) => rows.length === 3 && atPrompt(rows), 'a new first prompt');
   });
 
   session.test('the Japanese words the page writes itself are marked as Japanese', async (t) => {
@@ -182,11 +143,13 @@ eachEngine('the screen is the line that is sent', (session) => {
     const page = await openPage(t, session);
     await page.keyboard.type('0'.repeat(66) + '239977');
     for (let i = 0; i < 4; i++) await page.keyboard.press('Backspace');
-    const typed = await screenRows(page);
-    assert.equal(wrappedLine(typed, 'input D = 0').line, 'input D = ' + '0'.repeat(66) + '23');
+    // The keys reach the screen in a frame or so: waited for, not read at once.
+    const shown = 'input D = ' + '0'.repeat(66) + '23';
+    await waitForScreen(page, (lines) => lines.some((line) => line.startsWith('input D = 0')) &&
+        wrappedLine(lines, 'input D = 0').line === shown, `the line after Backspace: ${shown}`);
     await page.keyboard.type('99');  // 2399 gives 59
     await page.keyboard.press('Enter');
-    const rows = await waitForRows(page, (rows) => atPrompt(rows) && rows.some((row) => row.startsWith('類数')), 'a count');
+    const rows = await waitForScreen(page, (rows) => atPrompt(rows) && rows.some((row) => row.startsWith('類数')), 'a count');
     const echo = wrappedLine(rows, 'input D = 0');
     assert.equal(echo.line, 'input D = ' + '0'.repeat(66) + '2399');
     assert.equal(echo.rows.length, 1, '80 characters: one row again');
@@ -207,7 +170,7 @@ eachEngine('the screen is the line that is sent', (session) => {
     await page.keyboard.press('Backspace');
     await page.keyboard.type('3');
     await page.keyboard.press('Enter');
-    const rows = await waitForRows(page, (rows) => atPrompt(rows) && rows.some((row) => row.startsWith('類数')), 'a count');
+    const rows = await waitForScreen(page, (rows) => atPrompt(rows) && rows.some((row) => row.startsWith('類数')), 'a count');
     const echo = wrappedLine(rows, 'input D = 0');
     assert.equal(echo.line, 'input D = ' + '0'.repeat(226) + '1000003');
     assert.equal(countAfter(rows, echo.next), 105);  // the count of 1000003
@@ -235,7 +198,7 @@ eachEngine('copy as in Windows Terminal', (session) => {
     const page = await openPage(t, session, clipboard);
     await page.keyboard.type('23');
     await page.keyboard.press('Enter');
-    await waitForRows(page, (rows) => rows.includes('類数 = 3') && atPrompt(rows), 'the count of 23');
+    await waitForScreen(page, (rows) => rows.includes('類数 = 3') && atPrompt(rows), 'the count of 23');
     for (const key of ['Control+C', 'Control+Shift+C', 'Control+Insert']) {
       await writeClipboard(page, '-');
       await selectRow(page, '類数 = 3');
@@ -245,10 +208,10 @@ eachEngine('copy as in Windows Terminal', (session) => {
     }
     await page.keyboard.type('163');
     await page.keyboard.press('Enter');
-    await waitForRows(page, (rows) => rows.includes('類数 = 1') && atPrompt(rows), 'the count of 163');
+    await waitForScreen(page, (rows) => rows.includes('類数 = 1') && atPrompt(rows), 'the count of 163');
     // Without a selection Ctrl-C interrupts.
     await pressKey(page, 'Control+C');
-    await waitForRows(page, (rows) => lastRow(rows) === interruptedLine, 'the end');
+    await waitForScreen(page, (rows) => lastLine(rows) === interruptedLine, 'the end');
     // After the end Ctrl-C copies a selection.
     await selectRow(page, '類数 = 1');
     await pressKey(page, 'Control+C');
@@ -260,7 +223,7 @@ eachEngine('copy as in Windows Terminal', (session) => {
     const long = '0'.repeat(100) + '23';
     await page.keyboard.type(long);
     await page.keyboard.press('Enter');
-    const rows = await waitForRows(page, (rows) => atPrompt(rows) && rows.includes('類数 = 3'), 'the count');
+    const rows = await waitForScreen(page, (rows) => atPrompt(rows) && rows.includes('類数 = 3'), 'the count');
     await writeClipboard(page, '-');
     await clickAt(page, '#copy-all');
     const copied = (await clipboardWhen(page, (text) => text !== '-')).split('\n');
@@ -290,7 +253,7 @@ eachEngine('a phone', (session) => {
     const digits = '0'.repeat(32) + '23';
     await page.keyboard.type(digits);
     await tapAt(page, '#key-enter');
-    const rows = await waitForRows(page, (rows) => atPrompt(rows) && rows.includes('類数 = 3'), 'the count of 23');
+    const rows = await waitForScreen(page, (rows) => atPrompt(rows) && rows.includes('類数 = 3'), 'the count of 23');
     assert.ok(rows.includes(`input D = ${digits}`), rows.join('\n'));
     assert.ok(rows.includes(banner));
   });
@@ -300,12 +263,12 @@ eachEngine('a phone', (session) => {
     await page.keyboard.type('7');
     await tapAt(page, '#key-end');
     await tapAt(page, '#key-enter');
-    const ended = await waitForRows(page, (rows) => lastRow(rows) === finishedLine, 'the end');
+    const ended = await waitForScreen(page, (rows) => lastLine(rows) === finishedLine, 'the end');
     assert.equal(countAfter(ended, 0), 1);
     await tapAt(page, '#key-enter');
-    await waitForRows(page, (rows) => rows.length === 3 && atPrompt(rows), 'a new first prompt');
+    await waitForScreen(page, (rows) => rows.length === 3 && atPrompt(rows), 'a new first prompt');
     await tapAt(page, '#key-interrupt');
-    await waitForRows(page, (rows) => lastRow(rows) === interruptedLine, 'the interrupt');
+    await waitForScreen(page, (rows) => lastLine(rows) === interruptedLine, 'the interrupt');
   });
 
   session.test('on a touch screen the status names no key that a phone has not got', async (t) => {
@@ -314,7 +277,7 @@ eachEngine('a phone', (session) => {
     assert.equal(await hasTouchScreen(page), true);
     assert.doesNotMatch(await textOf(page, '#status'), /Ctrl|press/i);
     await tapAt(page, '#key-interrupt');
-    await waitForRows(page, (rows) => lastRow(rows) === interruptedLine, 'the interrupt');
+    await waitForScreen(page, (rows) => lastLine(rows) === interruptedLine, 'the interrupt');
     const ended = await textOf(page, '#status');
     assert.doesNotMatch(ended, /Ctrl|press/i);
     assert.match(ended, /Tap/);
@@ -326,7 +289,7 @@ eachEngine('a phone', (session) => {
       const page = await openPage(t, session, options);
       await page.keyboard.type('0'.repeat(60) + '23');
       await page.keyboard.press('Enter');
-      await waitForRows(page, (rows) => atPrompt(rows) && rows.includes('類数 = 3'), 'the count of 23');
+      await waitForScreen(page, (rows) => atPrompt(rows) && rows.includes('類数 = 3'), 'the count of 23');
       await setValue(page, '#table-input', '23 163 71 1000003');
       await clickAt(page, '#table-count');
       await page.waitForFunction(() => /^Counted/.test(document.getElementById('table-status').textContent));
@@ -342,7 +305,7 @@ eachEngine('a phone', (session) => {
       await page.keyboard.type(String(d));
       await tapAt(page, '#key-enter');
     }
-    await waitForRows(page, (rows) => atPrompt(rows) && rows.includes('類数 = 7'), 'the count of 71');
+    await waitForScreen(page, (rows) => atPrompt(rows) && rows.includes('類数 = 7'), 'the count of 71');
     const seen = await page.evaluate(() => {
       const rows = [...document.querySelectorAll('.xterm-rows > div')];
       const prompt = rows.findLast((row) => row.textContent.startsWith('input D ='));
@@ -362,7 +325,7 @@ eachEngine('type-ahead', (session) => {
     const expected = nativeCounts(values);
     const page = await openPage(t, session, {permissions: ['clipboard-read', 'clipboard-write']});
     await paste(page, values.join('\r\n') + '\r\n0\r\n');
-    await waitForRows(page, (rows) => lastRow(rows) === finishedLine, 'the end');
+    await waitForScreen(page, (rows) => lastLine(rows) === finishedLine, 'the end');
     await clickAt(page, '#copy-all');
     const lines = (await clipboardWhen(page, (text) => text.includes('finished]'))).split('\n');
     const echoed = [];
@@ -383,7 +346,7 @@ eachEngine('type-ahead', (session) => {
     const page = await openPage(t, session);
     // Typed in one go, faster than the program reads.
     await page.keyboard.type('99999999\r23\r', {delay: 0});
-    const rows = await waitForRows(page, (rows) => atPrompt(rows) && rows.includes('類数 = 3'), 'the count of 23');
+    const rows = await waitForScreen(page, (rows) => atPrompt(rows) && rows.includes('類数 = 3'), 'the count of 23');
     const at = (text) => rows.indexOf(text);
     assert.ok(at('input D = 99999999') < at('類数 = 10464') && at('類数 = 10464') < at('input D = 23') &&
         at('input D = 23') < at('類数 = 3'), rows.join('\n'));
@@ -432,7 +395,7 @@ eachEngine('the table of results', (session) => {
     await clickAt(page, '#terminal');
     await page.keyboard.type('23');
     await page.keyboard.press('Enter');
-    await waitForRows(page, (rows) => rows.includes('類数 = 3') && atPrompt(rows), 'the count of 23');
+    await waitForScreen(page, (rows) => rows.includes('類数 = 3') && atPrompt(rows), 'the count of 23');
     const running = await page.evaluate(() => document.getElementById('table-status').textContent);
     assert.match(running, new RegExp(`^Counting: \\d+ of ${total}\\.$`));
     await clickAt(page, '#table-stop');

@@ -2,38 +2,20 @@
 // own Japanese font on a system without one, its colours, its landmarks.
 // Needs the site built by `make web` (WEB_SITE).
 import assert from 'node:assert/strict';
-import {existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {eachEngine, openPage, repository, serveSite} from './browsers.mjs';
+import {
+  banner, eachEngine, openAtPrompt, openPage, outputDirectory as outputDir, repository, screenLines, serveSite,
+  servedSite, siteDirectory as site, waitForText,
+} from './browsers.mjs';
 
-const site = path.resolve(repository, process.env.WEB_SITE ?? 'build-web/site');
-const outputDir = path.resolve(repository, process.env.WEB_DIR ?? 'build-web');
-const banner = '虚二次体の類数計算 V6.66 ( by T.Brovil )';
+const served = servedSite();
 
-let address;
-let stopServer;
-
-before(async () => {
-  assert.ok(existsSync(path.join(site, 'index.html')), `no page in ${site}: run make web`);
-  ({address, stop: stopServer} = await serveSite(site));
-});
-
-after(() => stopServer?.());
-
-// The terminal's text, once `text` stands on the screen.
-async function waitForText(page, text) {
-  await page.waitForFunction((text) => document.querySelector('.xterm-rows')?.textContent.includes(text),
-      {polling: 50, timeout: 20000}, text);
-}
-
-async function openReadyPage(t, session, {url = address, ...options} = {}) {
-  const page = await openPage(t, session.browser, url, options);
-  t.after(() => assert.deepEqual(page.problems, [], 'errors in the page or its requests'));
-  await waitForText(page, 'input D =');
-  return page;
+function openReadyPage(t, session, {url = served.address, ...options} = {}) {
+  return openAtPrompt(t, session.browser, url, options);
 }
 
 // Fontconfig with DejaVu alone, as on a minimal Linux install: no font on
@@ -87,7 +69,7 @@ eachEngine('the Japanese text on a system with no Japanese font', (session) => {
     await page.keyboard.type('23');
     await page.keyboard.press('Enter');
     await waitForText(page, '類数 = 3');
-    const shown = await page.$eval('.xterm-rows', (rows) => rows.textContent);
+    const shown = (await screenLines(page)).join('\n');
     const japanese = [...new Set([...shown].filter((character) => character.codePointAt(0) > 0x7f))];
     assert.deepEqual(japanese.sort(), [...new Set([...banner + '類数'].filter((c) => c > '\x7f'))].sort());
     const loaded = await page.evaluate(() =>

@@ -1,11 +1,11 @@
 cmake_minimum_required(VERSION 3.20)
-# Fails when README.md's paragraph on `.ci/run` leaves out a package it
+# Fails when doc/HACKING.md's paragraph on `.ci/run` leaves out a package it
 # installs or a make target it runs.
-# cmake -DSOURCE_DIR=<the project's root> -P readme_ci.cmake
-file(READ "${SOURCE_DIR}/README.md" readme)
+# cmake -DSOURCE_DIR=<the project's root> -P hacking_ci.cmake
+file(READ "${SOURCE_DIR}/doc/HACKING.md" readme)
 string(FIND "${readme}" "\n`.ci/run` installs" start)
 if(start EQUAL -1)
-  message(FATAL_ERROR "README.md has no paragraph that begins \"`.ci/run` installs\"")
+  message(FATAL_ERROR "doc/HACKING.md has no paragraph that begins \"`.ci/run` installs\"")
 endif()
 string(SUBSTRING "${readme}" ${start} -1 paragraph)
 string(FIND "${paragraph}" "\n\n" end)
@@ -35,6 +35,6 @@ foreach(step ${steps})
   endif()
 endforeach()
 if(missing)
-  message(FATAL_ERROR "what .ci/run does and README.md does not say: ${missing}")
+  message(FATAL_ERROR "what .ci/run does and doc/HACKING.md does not say: ${missing}")
 endif()
-message(STATUS "README.md says every step of .ci/run")
+message(STATUS "doc/HACKING.md says every step of .ci/run")
