@@ -213,11 +213,33 @@ std::uint32_t join_large_part(const small_modulus_table& table, const std::uint3
     return join_large_part<false>(table, part_roots, part_count, q, modulus, from, count, to);
 }
 
+// Joins the one root 0 of a ramified prime q (exponent 1) as the joins
+// above do with x2 = 0, whose terms are then 0: no list of roots, no frame.
+std::uint32_t join_root_zero(const small_modulus_table& table, std::uint32_t q, std::uint32_t modulus,
+                             const std::uint32_t* from, std::uint32_t count, std::uint32_t* to) {
+    if (q <= largest_small_modulus) {
+        const small_modulus mod_q = table.moduli[q];
+        const std::uint32_t negated_inverse = q - inverses_mod(table, q)[mod_q.reduce(modulus)];
+        for (std::uint32_t i = 0; i < count; ++i) to[i] = from[i] + modulus * mod_q.reduce(from[i] * negated_inverse);
+        return count;
+    }
+    const std::uint32_t m = modulus / 2;
+    CLASSNO_ASSERT(m >= 1 && m <= largest_small_modulus && modulus % 2 == 0);
+    const small_modulus mod_2m = table.moduli[modulus];
+    const std::uint32_t v = inverses_mod(table, m)[table.moduli[m].reduce(q)];
+    const std::uint32_t w = mod_2m.reduce(mod_2m.reduce(q) * v) == 1 ? v : v + m;
+    for (std::uint32_t i = 0; i < count; ++i) to[i] = q * mod_2m.reduce(from[i] * w);
+    return count;
+}
+
 // Joins the roots mod q of the odd prime power `part` to the `count` roots
 // mod `modulus` in `from`, into `to` (which may be `from` when count is 1).
 std::uint32_t join_part(const walk_workspace& space, shell_memos& memos, const prime_power_part& part,
                         std::uint32_t modulus, const std::uint32_t* from, std::uint32_t count, std::uint32_t* to) {
-    if (space.symbols.kind[part.index] != kind_split) return join_ramified_part(space, part, modulus, from, count, to);
+    if (space.symbols.kind[part.index] != kind_split) {
+        if (part.exponent == 1) return join_root_zero(*space.moduli, part.power, modulus, from, count, to);
+        return join_ramified_part(space, part, modulus, from, count, to);
+    }
     const std::uint32_t q = part.power;
     const small_modulus_table& table = *space.moduli;
     const std::uint32_t root = split_root(space, memos, part);
