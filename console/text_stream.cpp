@@ -37,3 +37,5 @@ void flush_standard_streams() {
     release_buffer(standard_output);
     release_buffer(standard_error);
 }
+
+bool standard_output_was_refused() { return standard_output.has_error || standard_error.has_error; }

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "console/input_encoding.h"
+
 constexpr std::size_t stream_buffer_size = 1024;
 
 enum class stream_direction { read, write };
@@ -15,10 +17,11 @@ struct text_stream {
     bool translates_text;  // "\n" out as CR LF; CR dropped and Ctrl-Z ends input
 
     // The storage is taken at the first use; nullptr until then. Unbuffered,
-    // it is `single_byte`: one byte of room for input, none for output.
+    // it is `unbuffered_storage`: one byte of room for input (the start of
+    // input may need a whole byte-order mark), none for output.
     unsigned char* storage;
     unsigned char* storage_end;
-    unsigned char single_byte;
+    unsigned char unbuffered_storage[longest_byte_order_mark];
 
     // Input: the next byte to deliver, and the end of the bytes delivered
     // by the system. Output: where the next byte goes, and the end of room.
@@ -26,6 +29,17 @@ struct text_stream {
     unsigned char* read_end;
     unsigned char* write_position;
     unsigned char* write_end;
+
+    // Output to a character device (a console): the buffer holds one call of
+    // write_formatted, which goes to the system at the call's end.
+    bool writes_each_call;
+
+    // Input: decided by the first bytes; a UTF-16 unit whose second byte has
+    // not come yet waits in `held_unit_half`.
+    input_encoding encoding;
+    bool holds_unit_half;
+    unsigned char held_unit_half;
+    bool system_ended;  // the system has reported the end; what is stored still counts
 
     bool at_end;     // input has ended; never cleared
     bool has_error;  // a write failed; never cleared, later writes still try

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/decimal_text.h"
+#include "console/stream_buffer.h"
 #include "console/text_io.h"
 
 namespace {
@@ -35,5 +36,7 @@ int write_formatted(text_stream& stream, const char* format, ...) {
         }
     }
     va_end(values);
+    // A console gets the call in one request, so the whole call is there at once.
+    if (!end_call(stream)) written = false;
     return written ? produced : -1;
 }

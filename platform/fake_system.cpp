@@ -38,11 +38,12 @@ long sys_read(int handle, unsigned char* bytes, std::size_t size) {
 
 // The fake writes every byte as it is: nothing to choose, nothing held.
 void sys_start_output() {}
-void sys_finish_output() {}
+bool sys_finish_output() { return true; }
 
 std::size_t sys_write(int handle, const unsigned char* bytes, std::size_t size) {
     if (handle < 0 || handle > 2) return 0;
     state.write_requests[handle].push_back(size);
+    state.write_handles.push_back(handle);
     int request = static_cast<int>(state.write_requests[handle].size());
     std::size_t taken = size;
     auto rule = state.write_takes[handle].find(request);
@@ -70,7 +71,10 @@ void sys_release(unsigned char* bytes) {
     delete[] bytes;
 }
 
-std::int64_t sys_clock_seconds() { return state.clock_seconds; }
+std::int64_t sys_clock_seconds() {
+    state.output_at_clock_readings.push_back(state.output[1].size());
+    return state.clock_seconds;
+}
 
 // Civil from days, the inverse of utc_seconds: plain arithmetic, so the fake
 // gives the same fields on every platform's C library.

@@ -19,6 +19,7 @@ struct fake_system_state {
 
     std::string output[3];                // bytes taken on handles 0..2
     std::vector<std::size_t> write_requests[3];
+    std::vector<int> write_handles;       // the handle of every write request, in order
     std::map<int, std::size_t> write_takes[3];  // request number -> bytes taken
     bool character_device[3] = {false, false, false};
 
@@ -27,6 +28,7 @@ struct fake_system_state {
     int buffers_held = 0;
 
     std::int64_t clock_seconds = 0;
+    std::vector<std::size_t> output_at_clock_readings;  // bytes handle 1 had taken at each reading
     int interrupt_status = -1;
 };
 

@@ -86,7 +86,8 @@ bool converts(int handle) { return handle >= 0 && handle < standard_handle_count
 // taken. A refused write reports the bytes before its chunk.
 std::size_t write_as_utf8(int handle, const unsigned char* bytes, std::size_t size) {
     cp932_converter& converter = terminal_converters[handle];
-    unsigned char utf8[256];
+    // Room for a whole block of the streams: one text of the dialogue, one write.
+    unsigned char utf8[utf8_most_per_cp932_byte * 1024];
     std::size_t taken = 0;
     while (taken < size) {
         std::size_t produced = 0;
@@ -122,12 +123,14 @@ std::size_t sys_write(int handle, const unsigned char* bytes, std::size_t size) 
     return write_all(handle, bytes, size);
 }
 
-void sys_finish_output() {
+bool sys_finish_output() {
+    bool written = true;
     for (int handle = 0; handle < standard_handle_count; ++handle) {
         unsigned char lead[1];
         std::size_t length = release_held_cp932_lead(terminal_converters[handle], lead);
-        if (length != 0) (void)write_all(handle, lead, length);
+        if (length != 0 && write_all(handle, lead, length) != length) written = false;
     }
+    return written;
 }
 
 bool sys_is_character_device(int handle) {

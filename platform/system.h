@@ -18,8 +18,9 @@ long sys_read(int handle, unsigned char* bytes, std::size_t size);
 void sys_start_output();
 
 // At the normal end, after the streams are flushed: writes out what the layer
-// still holds (a lead byte whose trail never came, as it is).
-void sys_finish_output();
+// still holds (a lead byte whose trail never came, as it is). False when
+// that write was refused.
+bool sys_finish_output();
 
 // Writes `size` bytes to `handle`, retrying (and on a non-blocking handle
 // waiting) until all are taken or the system refuses. Returns the count taken;

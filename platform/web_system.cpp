@@ -56,7 +56,7 @@ long sys_read(int handle, unsigned char* bytes, std::size_t size) {
 // joins a lead byte with a trail that comes in a later message), so the
 // bytes go out as they are and nothing is held back.
 void sys_start_output() {}
-void sys_finish_output() {}
+bool sys_finish_output() { return true; }
 
 std::size_t sys_write(int handle, const unsigned char* bytes, std::size_t size) {
     if (handle != 1 && handle != 2) return 0;

@@ -61,20 +61,25 @@ std::size_t write_raw(HANDLE target, const unsigned char* bytes, std::size_t siz
     return taken;
 }
 
+// The most bytes of code page 932 one WriteConsoleW takes: a whole block
+// of the streams, so that a call of the program is one request.
+constexpr int console_chunk = 1024;
+
 bool write_console_text(HANDLE console, const unsigned char* text, int length) {
     if (length == 0) return true;
-    wchar_t wide[256];  // at most one UTF-16 unit a byte of code page 932
-    int units = MultiByteToWideChar(shift_jis, 0, reinterpret_cast<const char*>(text), length, wide, 256);
+    wchar_t wide[console_chunk + 2];  // at most one UTF-16 unit a byte of code page 932
+    int units = MultiByteToWideChar(shift_jis, 0, reinterpret_cast<const char*>(text), length, wide,
+                                    console_chunk + 2);
     DWORD written = 0;
     return units > 0 && WriteConsoleW(console, wide, static_cast<DWORD>(units), &written, nullptr);
 }
 
 // The console gets characters, not bytes: the text is read as code page 932
-// whatever the console's own code page, and a lead byte that comes alone
-// (unbuffered output sends one byte a request) waits for its trail byte.
+// whatever the console's own code page, and a lead byte that comes alone at
+// the end of a request waits for its trail byte.
 std::size_t write_console(HANDLE console, output_handle& output, const unsigned char* bytes,
                           std::size_t size) {
-    unsigned char text[256];
+    unsigned char text[console_chunk + 2];
     int length = 0;
     bool trail_expected = output.lead_held;
     if (output.lead_held) text[length++] = output.held_lead;
@@ -88,7 +93,7 @@ std::size_t write_console(HANDLE console, output_handle& output, const unsigned 
             continue;
         }
         // `text` holds whole characters here, so a long request is cut between them.
-        if (length >= 254) {
+        if (length >= console_chunk) {
             if (!write_console_text(console, text, length)) return 0;
             length = 0;
         }
@@ -135,13 +140,15 @@ void sys_start_output() {
 }
 
 // A lead byte whose trail never came goes out as it is.
-void sys_finish_output() {
+bool sys_finish_output() {
+    bool written = true;
     for (int handle = 1; handle <= 2; ++handle) {
         output_handle& output = outputs[handle];
         if (!output.lead_held) continue;
         output.lead_held = false;
-        (void)write_raw(handle_of(handle), &output.held_lead, 1);
+        if (write_raw(handle_of(handle), &output.held_lead, 1) != 1) written = false;
     }
+    return written;
 }
 
 std::size_t sys_write(int handle, const unsigned char* bytes, std::size_t size) {

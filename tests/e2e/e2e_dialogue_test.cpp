@@ -8,47 +8,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 
+#include "tests/e2e/dialogue_cases.h"
 #include "tests/e2e/e2e_helpers.h"
 
 
-TEST(e2e_dialogue, one_count_then_zero_byte_for_byte) {
-    run_result result = run_with_input("23\n0\n");
-    expect_normal_end(result);
-    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(3) + prompt_cycle);
-    EXPECT_EQ(result.err, "");
-}
-
-TEST(e2e_dialogue, zero_first_writes_only_the_first_prompt) {
-    run_result result = run_with_input("0\n");
-    expect_normal_end(result);
-    EXPECT_EQ(result.out, prompt_cycle);
-}
-
-TEST(e2e_dialogue, negative_D_reports_on_standard_error_and_ends) {
-    run_result result = run_with_input("-5\n7\n");
-    expect_normal_end(result);
-    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(0));
-    EXPECT_EQ(result.err, domain_report + domain_report);
-}
-
-TEST(e2e_dialogue, refused_token_gets_a_new_prompt) {
-    run_result result = run_with_input("abc 23\n0\n");
-    expect_normal_end(result);
-    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + prompt_cycle + counted(3) + prompt_cycle);
-}
-
-TEST(e2e_dialogue, input_ending_right_after_digits) {
-    run_result result = run_with_input("12");
-    expect_normal_end(result);
-    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(2) + prompt_cycle);
-}
-
-TEST(e2e_dialogue, no_input_at_all) {
-    run_result result = run_with_input("");
-    expect_normal_end(result);
-    EXPECT_EQ(result.out, prompt_cycle);
+TEST(e2e_dialogue, through_a_pipe_and_from_a_file_byte_for_byte) {
+    expect_every_dialogue_case(run_options{});
 }
 
 TEST(e2e_dialogue, arguments_change_nothing) {
@@ -77,6 +45,20 @@ TEST(e2e_dialogue, standard_input_is_left_after_the_last_consumed_byte) {
     // The line end after 0 was looked at but not consumed.
     EXPECT_EQ(mask_time_stamps(result.out),
               prompt_cycle + counted(3) + prompt_cycle + "|\nthe rest\n");
+}
+
+TEST(e2e_dialogue, utf16_input_is_left_after_the_last_consumed_unit) {
+    // As Windows PowerShell's `>` writes it: the rest, from the line feed
+    // after 0 (the CR before it is dropped, so consumed), is left for the
+    // next reader in the file's own bytes.
+    const std::string rest = utf16_file(u"\nthe rest\r\n", true).substr(2);
+    temporary_file input(utf16_file(u"23\r\n0\r", true) + rest);
+    run_options options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c", "(\"$0\"; printf '|'; cat) < \"$1\"", classno_path(), input.path};
+    run_result result = run_program(options);
+    expect_normal_end(result);
+    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(3) + prompt_cycle + "|" + rest);
 }
 
 TEST(e2e_dialogue, interrupt_with_file_output_leaves_only_whole_blocks) {
@@ -121,4 +103,22 @@ TEST(e2e_dialogue, interrupt_with_file_output_leaves_only_whole_blocks) {
         expected.replace(at, 7, "Sun Jan 05 09:03:07 1992");
     }
     EXPECT_EQ(mask_time_stamps(written), mask_time_stamps(expected.substr(0, 1024)));
+}
+
+TEST(e2e_dialogue, time_stamp_shows_the_time_of_day) {
+    // In UTC the stamp is the system's calendar time itself.
+    run_options options;
+    options.input = "23\n0\n";
+    options.environment = {"TZ=UTC0"};
+    std::time_t before = std::time(nullptr);
+    run_result result = run_program(options);
+    std::time_t after = std::time(nullptr);
+    expect_normal_end(result);
+    ASSERT_GT(result.out.size(), prompt_cycle.size() + 24);
+    std::string stamp = result.out.substr(prompt_cycle.size(), 24);
+    struct tm fields {};
+    ASSERT_NE(strptime(stamp.c_str(), "%a %b %d %H:%M:%S %Y", &fields), nullptr) << stamp;
+    std::time_t shown = timegm(&fields);
+    EXPECT_GE(shown, before - 1) << stamp;
+    EXPECT_LE(shown, after + 1) << stamp;
 }

@@ -1,5 +1,6 @@
 // The real program on refused handles and odd input: it ends by itself,
-// with status 0 and the output the dialogue's rules give.
+// with the output the dialogue's rules give, and with status 74 where a
+// write was refused (0 otherwise).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -24,20 +25,48 @@ const stream_target dev_full{stream_target::file, "/dev/full"};
 const stream_target closed{stream_target::closed, ""};
 }  // namespace
 
-TEST(e2e_faults, output_to_a_full_device_goes_on_unnoticed) {
+TEST(e2e_faults, output_to_a_full_device_goes_on_without_a_word_and_ends_with_74) {
     run_result result = run_with("23\n47\n0\n", piped, dev_full, piped);
-    expect_normal_end(result);
+    expect_end_with_output_lost(result);
     EXPECT_EQ(result.err, "");
 }
 
 TEST(e2e_faults, output_closed) {
-    expect_normal_end(run_with("23\n0\n", piped, closed, piped));
+    expect_end_with_output_lost(run_with("23\n0\n", piped, closed, piped));
 }
 
 TEST(e2e_faults, error_stream_to_a_full_device) {
     run_result result = run_with("-5\n", piped, piped, dev_full);
-    expect_normal_end(result);
+    expect_end_with_output_lost(result);
     EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(0));
+}
+
+TEST(e2e_faults, error_stream_closed_standard_output_whole) {
+    run_result result = run_with("-5\n", piped, piped, closed);
+    expect_end_with_output_lost(result);
+    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(0));
+}
+
+TEST(e2e_faults, a_refused_error_stream_that_is_never_written_loses_nothing) {
+    // No negative D: nothing goes to standard error, so nothing is lost.
+    run_result result = run_with("23\n0\n", piped, piped, dev_full);
+    expect_normal_end(result);
+    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(3) + prompt_cycle);
+}
+
+TEST(e2e_faults, output_to_dev_null_takes_everything_and_ends_with_0) {
+    const stream_target dev_null{stream_target::file, "/dev/null"};
+    expect_normal_end(run_with("23\n-5\n", piped, dev_null, dev_null));
+}
+
+TEST(e2e_faults, a_shell_sees_74_from_a_table_into_a_full_device) {
+    run_options options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c", "seq 1 10 | \"$0\" > /dev/full; echo $?", classno_path()};
+    run_result result = run_program(options);
+    expect_normal_end(result);
+    EXPECT_EQ(result.out, "74\n");
+    EXPECT_EQ(result.err, "");
 }
 
 TEST(e2e_faults, input_closed_or_unreadable_is_the_end_of_input) {

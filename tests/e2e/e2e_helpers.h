@@ -19,6 +19,15 @@ inline void expect_normal_end(const run_result& result) {
     EXPECT_EQ(result.status, 0);
 }
 
+// EX_IOERR: the dialogue went on to its end, but output was refused on the way.
+constexpr int output_lost_status = 74;
+
+inline void expect_end_with_output_lost(const run_result& result) {
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, output_lost_status);
+}
+
 inline run_result run_with_input(const std::string& input) {
     run_options options;
     options.input = input;

@@ -15,22 +15,31 @@ std::string cycles_of_23(int cycles) {
 }
 }  // namespace
 
-TEST(e2e_signals, file_size_limit_refuses_the_writes_beyond_it_and_the_dialogue_goes_on) {
-    // bash counts `ulimit -f` in blocks of 1,024 bytes: two output blocks fit.
-    temporary_file output;
-    run_options options;
-    options.program = "/bin/bash";
-    options.arguments = {"-c", "ulimit -f 2 && exec \"$0\"", classno_path()};
-    for (int i = 0; i < 2000; ++i) options.input += "23\n";
-    options.out = {stream_target::file, output.path};
-    run_result result = run_program(options);
-    expect_normal_end(result);
-    EXPECT_EQ(result.err, "");
+struct size_limit_case {
+    const char* shell;
+    std::size_t bytes_allowed;  // by `ulimit -f 2`
+};
 
-    std::string written = output.contents();
-    ASSERT_EQ(written.size(), 2048u);
-    // The second block ends inside the seventeenth banner, so no stamp is cut.
-    EXPECT_EQ(mask_time_stamps(written), mask_time_stamps(cycles_of_23(17).substr(0, 2048)));
+TEST(e2e_signals, file_size_limit_refuses_the_writes_beyond_it_the_dialogue_goes_on_and_ends_with_74) {
+    // bash counts `ulimit -f` in blocks of 1,024 bytes, dash in blocks of 512:
+    // two output blocks fit under bash, one under dash.
+    for (const size_limit_case& row : {size_limit_case{"/bin/bash", 2048}, size_limit_case{"/bin/dash", 1024}}) {
+        SCOPED_TRACE(row.shell);
+        temporary_file output;
+        run_options options;
+        options.program = row.shell;
+        options.arguments = {"-c", "ulimit -f 2 && exec \"$0\"", classno_path()};
+        for (int i = 0; i < 2000; ++i) options.input += "23\n";
+        options.out = {stream_target::file, output.path};
+        run_result result = run_program(options);
+        expect_end_with_output_lost(result);
+        EXPECT_EQ(result.err, "");
+
+        std::string written = output.contents();
+        ASSERT_EQ(written.size(), row.bytes_allowed);
+        // The blocks end inside the ninth or the seventeenth banner, so no stamp is cut.
+        EXPECT_EQ(mask_time_stamps(written), mask_time_stamps(cycles_of_23(17).substr(0, row.bytes_allowed)));
+    }
 }
 
 TEST(e2e_signals, interrupt_ignored_at_start_stays_ignored) {
@@ -57,4 +66,20 @@ TEST(e2e_signals, interrupt_at_its_default_at_start_ends_with_status_1) {
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, prompt_cycle);
+}
+
+TEST(e2e_signals, interrupt_during_the_locale_start_up_ends_with_status_1_not_by_the_signal) {
+#if !defined(CLASSNO_INTERRUPT_AT_LOCALE_LIBRARY)
+    GTEST_SKIP() << "the sanitizers' runtime must come first: no interposed setlocale";
+#else
+    // A UTF-8 terminal makes the program set up its locale; the interrupt
+    // comes from inside that set-up, so the handler must already be there.
+    pty_process process =
+        start_on_pty({}, {"LC_ALL=C.UTF-8", std::string("LD_PRELOAD=") + CLASSNO_INTERRUPT_AT_LOCALE_LIBRARY});
+    run_result result = wait_for_end(process, 10);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_TRUE(result.exited) << "ended by signal " << result.status;
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+#endif
 }

@@ -67,6 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
                     locale_case{"lc_all_posix_over_lc_ctype_utf8", {"LC_CTYPE=C.UTF-8", "LC_ALL=POSIX"}, false},
                     // Only the character type counts.
                     locale_case{"lc_messages_utf8", {"LC_MESSAGES=C.UTF-8"}, false},
+                    // Another category naming a locale the system lacks
+                    // changes nothing: only the character type is set up.
+                    locale_case{"lang_utf8_with_lc_time_not_installed", {"LANG=C.UTF-8", "LC_TIME=xx_XX.UTF-8"}, true},
+                    locale_case{"lc_ctype_utf8_with_lc_numeric_not_installed",
+                                {"LC_CTYPE=C.UTF-8", "LC_NUMERIC=xx_XX.UTF-8"}, true},
                     // Not installed here, or Shift-JIS where it is: the bytes as they stand.
                     locale_case{"shift_jis_locale", {"LANG=ja_JP.SJIS"}, false},
                     // A UTF-8 name the system has no locale for: the C library
@@ -111,4 +116,28 @@ TEST(e2e_utf8_terminal, negative_D_keeps_the_order_of_stamps_and_reports) {
     EXPECT_EQ(masked, prompt_cycle + "<stamp>\r\n\r\n" + domain_report + domain_report + "<stamp>\r\n\r\n" +
                           result_label + "0\r\n \r\n")
         << masked;
+}
+
+TEST(e2e_utf8_terminal, only_the_handle_that_is_a_terminal_gets_utf8) {
+    // One handle a UTF-8 terminal, the other a pipe, both ways round: the pipe
+    // keeps the Shift-JIS bytes whatever the terminal beside it gets.
+    const stream_target piped{};
+    const stream_target terminal{stream_target::terminal, ""};
+    run_options options;
+    options.input = "23\n-5\n";
+    options.environment = utf8_locale;
+
+    options.out = piped;
+    options.err = terminal;
+    run_result result = run_program(options);
+    expect_normal_end(result);
+    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(3) + prompt_cycle + counted(0));
+    EXPECT_EQ(result.err, domain_report + domain_report);
+
+    options.out = terminal;
+    options.err = piped;
+    result = run_program(options);
+    expect_normal_end(result);
+    EXPECT_EQ(mask_time_stamps(result.out), with_utf8_texts(prompt_cycle + counted(3) + prompt_cycle + counted(0)));
+    EXPECT_EQ(result.err, domain_report + domain_report);
 }

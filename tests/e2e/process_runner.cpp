@@ -92,6 +92,13 @@ run_result run_program(const run_options& options) {
     if (options.in.kind == stream_target::pipe && pipe(in_pipe) != 0) return {};
     if (options.out.kind == stream_target::pipe && pipe(out_pipe) != 0) return {};
     if (options.err.kind == stream_target::pipe && pipe(err_pipe) != 0) return {};
+    // A terminal: the master end is read as a pipe's reading end.
+    for (auto [target, ends] : {std::pair{&options.out, out_pipe}, std::pair{&options.err, err_pipe}}) {
+        if (target->kind != stream_target::terminal) continue;
+        struct termios raw {};
+        cfmakeraw(&raw);
+        if (openpty(&ends[0], &ends[1], nullptr, &raw, nullptr) != 0) return {};
+    }
     // A broken pipe is a pipe whose reading end is closed before the start.
     for (auto [target, pipe_ends] : {std::pair{&options.out, out_pipe}, std::pair{&options.err, err_pipe}}) {
         if (target->kind != stream_target::broken_pipe) continue;

@@ -9,7 +9,9 @@
 
 struct stream_target {
     // broken_pipe: output into a pipe whose reading end is already closed.
-    enum kind_of_target { pipe, file, closed, broken_pipe } kind = pipe;
+    // terminal: output to a pseudo-terminal of its own, raw (the program's
+    // bytes as they stand), read by the test as a pipe is.
+    enum kind_of_target { pipe, file, closed, broken_pipe, terminal } kind = pipe;
     std::string file_path;  // for `file`: opened read-only for input, write for output
     // The program gets the handle with O_NONBLOCK set, as some parents hand
     // one over.

@@ -1,5 +1,6 @@
 // The number reader and the input stream over arbitrary bytes, delivered in
-// arbitrary chunk sizes, against a plain model of the reader's rules.
+// arbitrary chunk sizes, against a plain model of the reader's rules (and
+// of the byte-order marks at the start).
 //
 // The first byte sets the delivery: its low 7 bits the most bytes a read
 // request gets (0: as many as asked), its high bit refuses the buffer's
@@ -22,11 +23,17 @@ void require(bool condition) {
 bool is_white_space(int c) { return (c >= 0x09 && c <= 0x0D) || c == 0x20; }
 
 // The reader's rules over the input as a whole: CR bytes dropped, Ctrl-Z or
-// the end of the bytes ends it. `consumed` counts the raw bytes taken.
+// the end of the bytes ends it. `consumed` counts the characters taken;
+// `input` holds them as the reader sees them (see model_of).
 struct reader_model {
     std::string input;
     std::size_t consumed = 0;
     bool ended = false;
+    std::size_t mark_length = 0;   // the byte-order mark before the characters
+    std::size_t character_bytes = 1;  // 2 in UTF-16
+
+    // The raw bytes taken: the mark and each character's bytes.
+    std::size_t raw_consumed() const { return mark_length + character_bytes * consumed; }
 
     // The next character without taking it; -1 at the end. CR bytes before
     // it count as taken, as the stream drops them on the way.
@@ -84,6 +91,35 @@ struct reader_model {
     }
 };
 
+bool starts_with(const std::string& text, const char* start, std::size_t length) {
+    return text.size() >= length && text.compare(0, length, start, length) == 0;
+}
+
+// Input as its start tells: a UTF-8 mark dropped; after a UTF-16 mark every
+// two bytes one character, its own byte below 128 and 0x80 above (an odd
+// last byte is none).
+reader_model model_of(const std::string& raw) {
+    reader_model model;
+    if (starts_with(raw, "\xEF\xBB\xBF", 3)) {
+        model.mark_length = 3;
+        model.input = raw.substr(3);
+        return model;
+    }
+    bool little = starts_with(raw, "\xFF\xFE", 2);
+    if (!little && !starts_with(raw, "\xFE\xFF", 2)) {
+        model.input = raw;
+        return model;
+    }
+    model.mark_length = 2;
+    model.character_bytes = 2;
+    for (std::size_t at = 2; at + 1 < raw.size(); at += 2) {
+        unsigned first = static_cast<unsigned char>(raw[at]), second = static_cast<unsigned char>(raw[at + 1]);
+        unsigned unit = little ? first | second << 8 : first << 8 | second;
+        model.input += static_cast<char>(unit < 0x80 ? unit : 0x80);
+    }
+    return model;
+}
+
 std::size_t consumed_by_stream() {
     return fake_system().input_offset - unread_byte_count(standard_input);
 }
@@ -98,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     system.memory_refused = (data[0] & 0x80) != 0;
     system.input.assign(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    reader_model model{system.input};
+    reader_model model = model_of(system.input);
     // Every number or refused token takes at least one byte, every refused
     // sign before white space at most one more call: the end must come.
     const std::size_t most_calls = 2 * size + 4;
@@ -112,17 +148,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(ended_calls == 0 || status == -1);  // after -1, always -1
         require(status == expected);
         require(value == model_value);
-        require(consumed_by_stream() == model.consumed);
+        require(consumed_by_stream() == model.raw_consumed());
         if (status == -1) ended_calls++;
         if (status == 0) {
             // What the dialogue does with a refused token.
             skip_refused_token();
             model.skip_refused_token();
-            require(consumed_by_stream() == model.consumed);
+            require(consumed_by_stream() == model.raw_consumed());
         }
     }
     flush_standard_streams();
     // Handed back at the end: exactly the bytes not consumed.
-    require(system.input_offset - system.moved_back == model.consumed);
+    require(system.input_offset - system.moved_back == model.raw_consumed());
     return 0;
 }

@@ -114,3 +114,13 @@ TEST(posix_system, broken_pipe_ends_with_status_141_under_sigpipe_ignored_else_b
         testing::KilledBySignal(SIGPIPE), "");
     close(ends[1]);
 }
+
+TEST(posix_system, clock_reads_the_time_of_day_not_the_time_since_boot) {
+    // The calendar's seconds since 1970, as time() and the real-time clock
+    // give them; a monotonic clock would be off by years.
+    std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
+    std::int64_t reading = sys_clock_seconds();
+    std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
+    EXPECT_GE(reading, before - 1);
+    EXPECT_LE(reading, after + 1);
+}

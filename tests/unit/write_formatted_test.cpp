@@ -65,7 +65,8 @@ TEST_F(write_formatted_test, two_texts_fill_the_domain_report) {
 }
 
 TEST_F(write_formatted_test, refused_write_drops_the_rest_of_the_call_only) {
-    fake_system().character_device[1] = true;  // unbuffered: one request a byte
+    fake_system().character_device[1] = true;
+    fake_system().memory_refused = true;  // unbuffered: one request a byte
     fake_system().write_takes[1][3] = 0;
     EXPECT_EQ(write_formatted(standard_output, "abcdef"), -1);
     EXPECT_TRUE(standard_output.has_error);
@@ -77,7 +78,17 @@ TEST_F(write_formatted_test, refused_write_drops_the_rest_of_the_call_only) {
 
 TEST_F(write_formatted_test, refused_carriage_return_drops_its_line_feed) {
     fake_system().character_device[1] = true;
+    fake_system().memory_refused = true;
     fake_system().write_takes[1][2] = 0;
     EXPECT_EQ(write_formatted(standard_output, "a\nb"), -1);
     EXPECT_EQ(fake_system().output[1], "a");
+}
+
+TEST_F(write_formatted_test, refused_call_on_a_console_returns_minus_one_and_the_next_call_goes_on) {
+    fake_system().character_device[1] = true;  // one request a call
+    fake_system().write_takes[1][1] = 4;
+    EXPECT_EQ(write_formatted(standard_output, "a\nbcd"), -1);
+    EXPECT_TRUE(standard_output.has_error);
+    EXPECT_EQ(write_formatted(standard_output, "xy\n"), 3);
+    EXPECT_EQ(fake_system().output[1], "a\r\nbxy\r\n");
 }

@@ -54,4 +54,21 @@ done
 [ -s "$work/status" ] || fail "still running after Ctrl-C"
 status=$(cat "$work/status")
 [ "$status" = 1 ] || fail "status $status after Ctrl-C"
-echo "console: prompt, banner, count and Ctrl-C as expected"
+
+# Standard output and standard error share the console: the reports of a
+# negative D stand between its two stamps, in the order they were written.
+tmux -L "$socket" kill-server 2>/dev/null || true
+rm -f "$work/status"
+tmux -u -L "$socket" -f /dev/null new-session -d -x 100 -y 40 \
+    "'$wine_run' '$prefix' '$exe'; echo \$? > '$work/status'; sleep 60"
+wait_for 'input D ='
+tmux -L "$socket" send-keys -- -5 Enter
+for _ in $(seq 200); do
+    [ -s "$work/status" ] && break
+    sleep 0.1
+done
+[ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "not status 0 after -5"
+order=$(screen | grep -E '^(sqrt: DOMAIN error|... ... [0-9]{2} [0-9:]{8} [0-9]{4}|類数 = 0)' | \
+    sed -E 's/^... ... [0-9]{2} [0-9:]{8} [0-9]{4}$/stamp/' | tr '\n' ' ')
+[ "$order" = "stamp sqrt: DOMAIN error sqrt: DOMAIN error stamp 類数 = 0 " ] || fail "order: $order"
+echo "console: prompt, banner, count, Ctrl-C and the order of the two streams as expected"

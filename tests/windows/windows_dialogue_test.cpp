@@ -14,61 +14,11 @@
 #include <random>
 #include <thread>
 
+#include "tests/e2e/dialogue_cases.h"
 #include "tests/windows/wine_helpers.h"
 
-namespace {
-struct dialogue_case {
-    const char* name;
-    std::string input;
-    std::string out;
-    std::string err;
-};
-
-const std::string twice = domain_report + domain_report;
-
-const dialogue_case dialogue_cases[] = {
-    {"one count then 0", "23\n0\n", prompt_cycle + counted(3) + prompt_cycle, ""},
-    {"0 first", "0\n", prompt_cycle, ""},
-    {"no input", "", prompt_cycle, ""},
-    {"negative D reports and ends", "-5\n7\n", prompt_cycle + counted(0), twice},
-    {"refused token gets a new prompt", "abc 23\n0\n", prompt_cycle + prompt_cycle + counted(3) + prompt_cycle, ""},
-    {"input ends right after digits", "12", prompt_cycle + counted(2) + prompt_cycle, ""},
-    {"Ctrl-Z in the middle of a number", "12\x1A" "34\n0\n", prompt_cycle + counted(2) + prompt_cycle, ""},
-    {"CR LF line ends", "23\r\n47\r\n0\r\n", prompt_cycle + counted(3) + prompt_cycle + counted(5) + prompt_cycle, ""},
-    {"CR-only line ends join the digits", "23\r0\r", prompt_cycle + counted(4) + prompt_cycle, ""},
-    {"NUL, 0xFF and Shift-JIS bytes are refused tokens",
-     std::string("\0 23\n\xFF\x82\xA0 0\n", sizeof "\0 23\n\xFF\x82\xA0 0\n" - 1),
-     prompt_cycle + prompt_cycle + counted(3) + prompt_cycle + prompt_cycle, ""},
-    {"4294967301 is 5", "4294967301\n0\n", prompt_cycle + counted(1) + prompt_cycle, ""},
-    {"99999999999 is 1215752191", "99999999999\n0\n", prompt_cycle + counted(25265) + prompt_cycle, ""},
-    {"2147483648 is -2147483648", "2147483648\n0\n", prompt_cycle + counted(0), twice},
-    {"-2147483649 is 2147483647", "-2147483649\n0\n", prompt_cycle + counted(19865) + prompt_cycle, ""},
-    // 65,535 ones make -954,437,177 modulo 2^32: negative, so it ends there.
-    {"a run of 70,000 digits", std::string(70000, '1') + "\n0\n", prompt_cycle + counted(0), twice},
-};
-
-run_result run_dialogue(const dialogue_case& row, bool from_file) {
-    run_options options = under_wine();
-    if (!from_file) {
-        options.input = row.input;
-        return run_program(options);
-    }
-    temporary_file input(row.input);
-    options.in = {stream_target::file, input.path};
-    return run_program(options);
-}
-}  // namespace
-
 TEST(windows_dialogue, through_a_pipe_and_from_a_file_byte_for_byte) {
-    for (const dialogue_case& row : dialogue_cases) {
-        for (bool from_file : {false, true}) {
-            SCOPED_TRACE(std::string(row.name) + (from_file ? ", input from a file" : ", input through a pipe"));
-            run_result result = run_dialogue(row, from_file);
-            expect_normal_end(result);
-            EXPECT_EQ(mask_time_stamps(result.out), row.out);
-            EXPECT_EQ(result.err, row.err);
-        }
-    }
+    expect_every_dialogue_case(under_wine());
 }
 
 TEST(windows_dialogue, arguments_change_nothing) {
@@ -91,6 +41,18 @@ TEST(windows_dialogue, standard_input_is_left_after_the_last_consumed_byte) {
     run_result result = run_program(options);
     expect_normal_end(result);
     EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(3) + prompt_cycle + "|\nthe rest\n");
+}
+
+TEST(windows_dialogue, utf16_input_is_left_after_the_last_consumed_unit) {
+    // A file from Windows PowerShell's `>`; the CR after 0 is dropped, so consumed.
+    const std::string rest = utf16_file(u"\nthe rest\r\n", true).substr(2);
+    temporary_file input(utf16_file(u"23\r\n0\r", true) + rest);
+    run_options options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c", "(" + wine_command_line() + "; printf '|'; cat) < \"$0\"", input.path};
+    run_result result = run_program(options);
+    expect_normal_end(result);
+    EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(3) + prompt_cycle + "|" + rest);
 }
 
 TEST(windows_dialogue, file_output_grows_in_whole_blocks_and_an_interrupt_keeps_only_them) {

@@ -21,16 +21,19 @@ struct fault_case {
     std::string input;
     stream_target in, out, err;
     std::string expected_out;  // masked; only checked when the output is piped
+    int status;                // 74 where a write was refused
 };
 }  // namespace
 
-TEST(windows_faults, refused_handles_end_the_dialogue_normally) {
+TEST(windows_faults, refused_handles_end_the_dialogue_by_itself_with_74_where_output_was_lost) {
     const fault_case cases[] = {
-        {"output closed", "23\n0\n", piped, closed, piped, ""},
-        {"output to a full device", "23\n47\n0\n", piped, dev_full, piped, ""},
-        {"error stream to a full device", "-5\n", piped, piped, dev_full, prompt_cycle + counted(0)},
-        {"input closed", "", closed, piped, piped, prompt_cycle},
-        {"input a directory", "", directory, piped, piped, prompt_cycle},
+        {"output closed", "23\n0\n", piped, closed, piped, "", 74},
+        {"output to a full device", "23\n47\n0\n", piped, dev_full, piped, "", 74},
+        {"error stream to a full device", "-5\n", piped, piped, dev_full, prompt_cycle + counted(0), 74},
+        {"error stream to a full device, never written", "23\n0\n", piped, piped, dev_full,
+         prompt_cycle + counted(3) + prompt_cycle, 0},
+        {"input closed", "", closed, piped, piped, prompt_cycle, 0},
+        {"input a directory", "", directory, piped, piped, prompt_cycle, 0},
     };
     for (const fault_case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -40,7 +43,9 @@ TEST(windows_faults, refused_handles_end_the_dialogue_normally) {
         options.out = row.out;
         options.err = row.err;
         run_result result = run_program(options);
-        expect_normal_end(result);
+        EXPECT_FALSE(result.timed_out);
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.status, row.status);
         if (row.out.kind == stream_target::pipe) {
             EXPECT_EQ(mask_time_stamps(result.out), row.expected_out);
         }

@@ -47,9 +47,9 @@ const std::vector<dialogue_case> dialogue_cases = {
 };
 }  // namespace
 
-class dialogue_test : public console_test {};
+class run_calculator_test : public console_test {};
 
-TEST_F(dialogue_test, table) {
+TEST_F(run_calculator_test, table) {
     for (const dialogue_case& row : dialogue_cases) {
         SCOPED_TRACE(row.name);
         reset_fake_system();
@@ -63,4 +63,19 @@ TEST_F(dialogue_test, table) {
         // The banner line is 44 bytes on the wire: 42 and its CR LF.
         EXPECT_EQ(out.find("\r\n"), 42u);
     }
+}
+
+TEST_F(run_calculator_test, on_a_console_each_text_is_out_before_the_program_waits_or_counts) {
+    fake_system().character_device[1] = true;
+    fake_system().input = "23\n0\n";
+    fake_system().clock_seconds = utc_seconds(1992, 1, 5, 9, 3, 7);
+    EXPECT_EQ(run_calculator(), 0);
+    // The prompt was out before the first read; the first stamp, read after
+    // the count, stood on the screen while it ran.
+    EXPECT_EQ(fake_system().output[1], prompt_cycle + counted(3) + prompt_cycle);  // without a flush
+    const std::size_t stamp_lines = stamp_1992.size() + 4;
+    EXPECT_EQ(fake_system().output_at_clock_readings,
+              (std::vector<std::size_t>{prompt_cycle.size(), prompt_cycle.size() + stamp_lines}));
+    // One request a text: three a prompt, two a stamp, two a result.
+    EXPECT_EQ(fake_system().write_requests[1].size(), 3u + 2u + 2u + 3u);
 }

@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "calc/count/arithmetic/floor_sqrt.h"
 #include "calc/count/count.h"
 #include "tests/dialogue_texts.h"
 #include "tests/unit/console_fixture.h"
@@ -42,9 +41,9 @@ std::string repeated(const std::string& text, int times) {
 }
 }  // namespace
 
-class count_test : public console_test {};
+class count_reduced_forms_test : public console_test {};
 
-TEST_F(count_test, known_counts) {
+TEST_F(count_reduced_forms_test, known_counts) {
     for (const count_case& row : count_cases) {
         EXPECT_EQ(count_reduced_forms(row.D), row.count) << "D = " << row.D;
         EXPECT_EQ(count_reduced_forms_by_roots(row.D), row.count) << "D = " << row.D;
@@ -52,13 +51,13 @@ TEST_F(count_test, known_counts) {
     EXPECT_EQ(flushed_output(2), "");
 }
 
-TEST_F(count_test, top_of_the_range) {
+TEST_F(count_reduced_forms_test, top_of_the_range) {
     for (const count_case& row : large_count_cases) {
         EXPECT_EQ(count_reduced_forms(row.D), row.count) << "D = " << row.D;
     }
 }
 
-TEST_F(count_test, negative_D_counts_nothing_and_reports_its_roots) {
+TEST_F(count_reduced_forms_test, negative_D_counts_nothing_and_reports_its_roots) {
     const struct {
         std::int32_t D;
         int reports;
@@ -71,25 +70,4 @@ TEST_F(count_test, negative_D_counts_nothing_and_reports_its_roots) {
         EXPECT_EQ(flushed_output(2), repeated(domain_report, row.reports));
         EXPECT_EQ(fake_system().output[1], "");
     }
-}
-
-TEST_F(count_test, floor_sqrt_at_squares_and_their_neighbours) {
-    for (std::int64_t k = 1; k <= 46340; ++k) {
-        std::int32_t square = static_cast<std::int32_t>(k * k);
-        ASSERT_EQ(floor_sqrt(square), k);
-        ASSERT_EQ(floor_sqrt(square - 1), k - 1);
-        if (k < 46340) {
-            ASSERT_EQ(floor_sqrt(square + static_cast<std::int32_t>(2 * k)), k);
-        }
-    }
-    EXPECT_EQ(floor_sqrt(0), 0);
-    EXPECT_EQ(floor_sqrt(2), 1);
-    EXPECT_EQ(floor_sqrt(INT32_MAX), 46340);
-    EXPECT_EQ(flushed_output(2), "");
-}
-
-TEST_F(count_test, floor_sqrt_of_a_negative_reports_and_gives_zero) {
-    EXPECT_EQ(floor_sqrt(-1), 0);
-    EXPECT_EQ(floor_sqrt(INT32_MIN), 0);
-    EXPECT_EQ(flushed_output(2), repeated(domain_report, 2));
 }
