@@ -149,12 +149,16 @@ package-windows:
 .PHONY: web serve-web test-web bench-page
 WEB_DIR ?= build-web
 WEB_SITE = $(WEB_DIR)/site
+# The site's files under their own names, before each is named by its hash.
+WEB_PLAIN_SITE = $(WEB_DIR)/plain-site
+# The commit the page names at its foot.
+WEB_COMMIT := $(shell git rev-parse --short HEAD 2>/dev/null || echo unknown)
 # The second module, with WebAssembly SIMD, for the browsers that have it.
 WEB_SIMD_DIR = $(WEB_DIR)/cmake-simd
 WEB_PORT ?= 8000
 WEB_PAGE_FILES = web/index.html web/page.css web/icon.svg web/manifest.webmanifest web/classno_page.js \
   web/classno_worker.js web/line_discipline.js web/output_decoder.js web/program_run.js web/results_table.js \
-  web/run_status.js web/scroll_sync.js web/terminal_fit.js web/terminal_text.js web/style_sheets.js \
+  web/run_status.js web/scroll_sync.js web/terminal_fit.js web/terminal_room.js web/terminal_text.js web/transcript.js web/spoken_dialogue.js web/style_sheets.js \
   web/offline.js web/served_check.js web/service_worker.js
 XTERM_DIR = web/node_modules/@xterm/xterm
 # emscripten's JavaScript optimizer needs Debian's acorn, found through NODE_PATH.
@@ -168,14 +172,15 @@ web:
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_SIMD_DIR) -DCMAKE_BUILD_TYPE=Release -DCLASSNO_TESTS=OFF \
 	  -DCLASSNO_WEB_SIMD=ON
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_SIMD_DIR) -j $(JOBS)
-	rm -rf $(WEB_SITE) && mkdir -p $(WEB_SITE)/xterm
-	cp $(WEB_PAGE_FILES) $(WEB_DIR)/cmake/classno.js $(WEB_DIR)/cmake/classno.wasm $(WEB_SITE)/
-	cp $(WEB_SIMD_DIR)/classno_simd.js $(WEB_SIMD_DIR)/classno_simd.wasm $(WEB_SITE)/
-	cp $(XTERM_DIR)/lib/xterm.mjs $(XTERM_DIR)/css/xterm.css $(XTERM_DIR)/LICENSE $(WEB_SITE)/xterm/
+	rm -rf $(WEB_PLAIN_SITE) && mkdir -p $(WEB_PLAIN_SITE)/xterm
+	cp $(WEB_PAGE_FILES) $(WEB_DIR)/cmake/classno.js $(WEB_DIR)/cmake/classno.wasm $(WEB_PLAIN_SITE)/
+	cp $(WEB_SIMD_DIR)/classno_simd.js $(WEB_SIMD_DIR)/classno_simd.wasm $(WEB_PLAIN_SITE)/
+	cp $(XTERM_DIR)/lib/xterm.mjs $(XTERM_DIR)/css/xterm.css $(XTERM_DIR)/LICENSE $(WEB_PLAIN_SITE)/xterm/
 	@# The page's Japanese font, cut down by Debian's fonttools (so Debian's python3).
-	/usr/bin/python3 web/subset_font.py --source calc/run_calculator.cpp --out $(WEB_SITE)/fonts
-	@# What the service worker caches for use offline: every file of the site.
-	cd $(WEB_SITE) && find . -type f ! -name site_files.txt | sed 's|^\./||' | LC_ALL=C sort > site_files.txt
+	/usr/bin/python3 web/subset_font.py --source calc/run_calculator.cpp --out $(WEB_PLAIN_SITE)/fonts
+	@# The site itself: each file named by a hash of its content, the version at the page's foot.
+	python3 web/hash_site.py --from $(WEB_PLAIN_SITE) --to $(WEB_SITE) --version $(RELEASE_VERSION) \
+	  --commit $(WEB_COMMIT)
 
 serve-web:
 	@test -f $(WEB_SITE)/index.html || { echo "no page in $(WEB_SITE): run make web first" >&2; exit 1; }
@@ -188,18 +193,22 @@ serve-web:
 test-web: web
 	sh cmake/need_packages.sh chromium firefox-esr fonts-ipafont-gothic python3:python3
 	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
-	node --test tests/web/page_logic_test.mjs
+	node --test tests/web/page_logic_test.mjs tests/web/transcript_test.mjs
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR)/cmake -j $(JOBS) --target count_sums
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_SIMD_DIR) -j $(JOBS) --target count_sums
 	WEB_DIR=$(WEB_DIR) WEB_SIMD_DIR=$(WEB_SIMD_DIR) node --test tests/web/module_counts_test.mjs
 	WEB_SITE=$(WEB_SITE) WEB_DIR=$(WEB_DIR) node --test --test-concurrency=1 tests/web/browser_test.mjs \
-	  tests/web/site_test.mjs tests/web/page_use_test.mjs
+	  tests/web/site_test.mjs tests/web/page_use_test.mjs tests/web/page_heard_test.mjs \
+	  tests/web/page_deploy_test.mjs tests/web/page_fit_test.mjs
 
-# The page's speed in each engine (first prompt, a pasted batch), printed.
+# The page's speed in each engine (first prompt, a pasted batch), printed,
+# then Lighthouse's scores in Chromium for a phone and a desktop (which fails
+# below 90 for performance, 100 for accessibility and best practices).
 bench-page: web
 	sh cmake/need_packages.sh chromium firefox-esr fonts-ipafont-gothic python3:python3
 	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 	WEB_SITE=$(WEB_SITE) node tests/web/page_speed.mjs
+	WEB_SITE=$(WEB_SITE) node tests/web/page_lighthouse.mjs
 
 # The page's own speed against the native program in each engine (a pasted
 # batch on the terminal, a table of results), printed.
@@ -245,8 +254,10 @@ release:
 	$(MAKE) web WEB_DIR=$(RELEASE_DIR)/web
 	rm -rf $(RELEASE_ARTEFACTS) && mkdir -p $(RELEASE_ARTEFACTS)
 	sed 's/@VERSION@/$(RELEASE_VERSION)/' packaging/web/README.txt > $(RELEASE_DIR)/web/README.txt
+	cp packaging/web/nginx.conf $(RELEASE_DIR)/web/nginx.conf
+	cp packaging/web/htaccess $(RELEASE_DIR)/web/.htaccess
 	python3 packaging/deterministic_zip.py $(RELEASE_ARTEFACTS)/$(WEB_ARCHIVE_NAME).zip $(WEB_ARCHIVE_NAME) \
-	  $(RELEASE_DIR)/web/site $(RELEASE_DIR)/web/README.txt
+	  $(RELEASE_DIR)/web/site $(RELEASE_DIR)/web/README.txt $(RELEASE_DIR)/web/nginx.conf $(RELEASE_DIR)/web/.htaccess
 	cp $(RELEASE_DIR)/linux/classno_$(RELEASE_VERSION)_*.deb \
 	  $(RELEASE_DIR)/windows/classno-$(RELEASE_VERSION)-win64.zip $(RELEASE_ARTEFACTS)/
 	cd $(RELEASE_ARTEFACTS) && sha256sum classno* > SHA256SUMS
@@ -295,7 +306,7 @@ help:
 	@echo "  bench-build     only build the benchmarks"
 	@echo "  bench-plot      the time of one count against D, log-log, into doc/count_growth.svg"
 	@echo "  bench-web       the count's loop natively and in both WebAssembly modules under node, in one run"
-	@echo "  bench-page      the page's speed in each browser engine (first prompt, a pasted batch)"
+	@echo "  bench-page      the page's speed in each browser engine (first prompt, a pasted batch), then Lighthouse's scores"
 	@echo "  bench-web-page  the page against the native program in each engine (a pasted batch, a table of results)"
 	@echo "  pari-dev        install libpari-dev, the benchmarks' PARI/GP column, when missing"
 	@echo "  install         bin/classno, the manual page and the docs under PREFIX (/usr/local), inside DESTDIR"

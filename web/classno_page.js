@@ -7,10 +7,11 @@ import {createLineDiscipline, shownLine, startRead, takeTypedText} from './line_
 import {keepForOffline} from './offline.js';
 import {startProgram} from './program_run.js';
 import {setUpTable} from './results_table.js';
+import {createSpokenDialogue} from './spoken_dialogue.js';
 import {syncScrollOncePerFrame} from './scroll_sync.js';
 import {describeStatus, endLine} from './run_status.js';
 import {styleElementsAsSheets} from './style_sheets.js';
-import {fitTerminal} from './terminal_fit.js';
+import {measureCell, terminalSizeForWindow} from './terminal_room.js';
 import {joinRows} from './terminal_text.js';
 
 const statusText = document.getElementById('status');
@@ -19,17 +20,43 @@ const copyNote = document.getElementById('copy-note');
 const restartButton = document.getElementById('restart');
 const screenReaderBox = document.getElementById('screen-reader');
 const terminalBox = document.getElementById('terminal');
+const spoken = createSpokenDialogue({
+  transcript: document.getElementById('transcript'),
+  result: document.getElementById('result'),
+  alert: noticeText,
+});
+
+// The screen-reader mode as the user last chose it (where storage is allowed).
+const modeKey = 'classno.screenReaderMode';
+function storedMode() {
+  try {
+    return localStorage.getItem(modeKey) === 'on';
+  } catch {
+    return false;
+  }
+}
+function storeMode(on) {
+  try {
+    localStorage.setItem(modeKey, on ? 'on' : 'off');
+  } catch {
+    // Not kept: the page works the same.
+  }
+}
+screenReaderBox.checked = storedMode();
 
 // A phone or tablet without keys of its own: the status names the buttons.
 const touchOnly = matchMedia('(hover: none) and (pointer: coarse)').matches;
 
 styleElementsAsSheets(document);
 const fontFamily = getComputedStyle(document.documentElement).getPropertyValue('--terminal-font').trim();
+const keysRow = document.querySelector('.keys');
+// Opened at the size it will have, so that nothing moves when it opens.
+const firstSize = terminalSizeForWindow({terminalBox, keys: keysRow, cell: measureCell(document, fontFamily)});
 const terminal = new Terminal({
-  cols: 80,
-  rows: 30,
+  cols: firstSize.columns,
+  rows: firstSize.rows,
   fontFamily,
-  fontSize: 16,
+  fontSize: firstSize.fontSize,
   cursorBlink: true,
   scrollback: 10000,  // a pasted batch of 1,000 D writes about 9,000 lines
   screenReaderMode: screenReaderBox.checked,
@@ -43,6 +70,12 @@ terminal.textarea?.setAttribute('aria-label', 'The dialogue: type D here');
 // One run: the program, the state of the typed line.
 let run = null;
 
+// Everything the terminal shows goes to the transcript too.
+function show(text, callback) {
+  spoken.write(text);
+  terminal.write(text, callback);
+}
+
 function showStatus(text) {
   statusText.textContent = text;
 }
@@ -55,15 +88,16 @@ function runningWords() {
 
 function startRun() {
   terminal.reset();
+  spoken.reset();
   // Reverse wraparound: BS at the start of a wrapped row goes back to the end
   // of the row above, so the echo's erasing crosses the edge.
-  terminal.write('\x1b[?45h');
+  show('\x1b[?45h');
   noticeText.textContent = '';
   restartButton.hidden = true;
   const discipline = createLineDiscipline();
   const thisRun = {discipline, ended: false};
   thisRun.program = startProgram({
-    output(text) { terminal.write(text); },
+    output(text) { show(text); },
     read(received) { carryOut(startRead(discipline, received)); },
     end(status, reason) { endRun(thisRun, status, reason ?? describeStatus(status)); },
   });
@@ -73,10 +107,13 @@ function startRun() {
   showTerminal();
 }
 
-// The whole terminal on the screen where it fits (a phone on its side), so
-// that the prompt is not below the bottom edge.
+// The whole terminal on the screen with the keys under it (on a phone on its
+// side, the heading scrolled away), so that the prompt is not below the
+// bottom edge.
+let placement = firstSize;
 function showTerminal() {
-  terminalBox.scrollIntoView({block: 'nearest'});
+  if (!placement.underHeading) terminalBox.scrollIntoView({block: 'start'});
+  keysRow.scrollIntoView({block: 'nearest'});
 }
 // The terminal takes the keyboard in its input alone: Firefox would stop
 // Tab at its scrolling area on the way.
@@ -94,10 +131,11 @@ function endRun(endedRun, status, words) {
     // wherever the program stopped (unless a restart came first).
     if (run !== endedRun) return;
     const lineStart = terminal.buffer.active.cursorX === 0 ? '' : '\r\n';
-    terminal.write(lineStart + endLine(status) + '\r\n');
+    show(lineStart + endLine(status) + '\r\n');
   });
   const again = touchOnly ? 'Tap "Run again" or Enter' : 'Press Enter or "Run again"';
   showStatus(`Ended with status ${status}: ${words}. ${again} to start again.`);
+  if (status < 0) noticeText.textContent = `The program stopped: ${words}.`;
   restartButton.hidden = false;
 }
 
@@ -108,7 +146,7 @@ function carryOut(actions) {
   for (const action of actions) {
     if (action.kind === 'echo') echo += action.text;
   }
-  if (echo !== '') terminal.write(echo);
+  if (echo !== '') show(echo);
   const lines = [];
   for (const action of actions) {
     if (action.kind === 'send') lines.push({bytes: action.bytes, echo: action.echo});
@@ -141,6 +179,33 @@ function typeText(data) {
 }
 
 terminal.onData(typeText);
+
+// Text that comes with no key pressed (dictation, an input method, a
+// tool): xterm.js takes it itself, except in screen-reader mode, where it
+// drops it; there the page takes it as typed. A line break so inserted is
+// Enter in either mode.
+let keyDown = false;
+terminal.textarea?.addEventListener('keydown', () => { keyDown = true; });
+terminal.textarea?.addEventListener('keyup', () => { keyDown = false; });
+// The insertion as typed text, if the page is to take it (in beforeinput,
+// where it can be held back; Firefox fires input alone for some).
+function takeInserted(event) {
+  if (keyDown || event.isComposing) return false;
+  const lineBreak = event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph';
+  const text = lineBreak ? '\r' : event.inputType === 'insertText' ? event.data : null;
+  if (!text) return false;
+  // xterm.js drops a line end in inserted text, in either mode.
+  if (!terminal.options.screenReaderMode && !/[\r\n]/.test(text)) return false;
+  typeText(text);
+  return true;
+}
+terminal.textarea?.addEventListener('beforeinput', (event) => {
+  if (takeInserted(event)) event.preventDefault();
+});
+terminal.textarea?.addEventListener('input', (event) => {
+  // Outside screen-reader mode xterm.js has taken what it can here.
+  if (terminal.options.screenReaderMode && takeInserted(event)) event.target.value = '';
+});
 
 // Copying as in Windows Terminal, and the keys that belong to the page.
 async function copyText(text) {
@@ -196,39 +261,29 @@ for (const [id, data] of [['key-enter', '\r'], ['key-interrupt', '\x03'], ['key-
 }
 
 restartButton.addEventListener('click', startRun);
-screenReaderBox.addEventListener('change', () => {
+// In screen-reader mode the terminal's own rows are read, not the transcript.
+function applyMode() {
   terminal.options.screenReaderMode = screenReaderBox.checked;
+  document.getElementById('transcript').setAttribute('aria-hidden', String(screenReaderBox.checked));
+}
+applyMode();
+screenReaderBox.addEventListener('change', () => {
+  applyMode();
+  storeMode(screenReaderBox.checked);
   terminal.focus();
 });
 
-// The character cell of the terminal's font, at a font size of 1.
-function measureCell() {
-  const probe = document.createElement('span');
-  probe.className = 'measure';
-  probe.style.fontFamily = fontFamily;
-  probe.style.fontSize = '100px';
-  probe.style.lineHeight = 'normal';
-  probe.textContent = '0'.repeat(20);
-  document.body.append(probe);
-  const box = probe.getBoundingClientRect();
-  probe.remove();
-  return {width: box.width / 20 / 100, height: box.height / 100};
-}
-
-// Room for the terminal: the page's width, and the window's height less the
-// on-screen keys under it.
+// The terminal sized to the window. The cell's height is the one the
+// terminal draws once it is open (its font's line may be taller than the
+// page's measure of it).
+let rowHeight = null;
 function fitToWindow() {
-  const cell = measureCell();
-  const padding = 12;
-  const bodyMargin = parseFloat(getComputedStyle(document.body).marginLeft) * 2;
-  const width = document.documentElement.clientWidth - bodyMargin - padding;
-  const viewportHeight = window.visualViewport?.height ?? window.innerHeight;
-  // The on-screen keys stay in view; held upright, the heading above too.
-  const above = viewportHeight > window.innerWidth ? terminalBox.getBoundingClientRect().top + window.scrollY : 0;
-  const height = viewportHeight - padding - 64 - above;
-  const size = fitTerminal(width, height, cell.width, cell.height);
+  const cell = {...measureCell(document, fontFamily)};
+  if (rowHeight !== null) cell.height = rowHeight;
+  const size = terminalSizeForWindow({terminalBox, keys: keysRow, cell});
   if (terminal.options.fontSize !== size.fontSize) terminal.options.fontSize = size.fontSize;
   if (terminal.cols !== size.columns || terminal.rows !== size.rows) resizeTerminal(size.columns, size.rows);
+  return size;
 }
 
 // A change of width with a line being typed: the line is taken off the
@@ -244,9 +299,9 @@ function resizeTerminal(columns, rows) {
     return;
   }
   heldTyping = [];
-  terminal.write('\b'.repeat(text.length) + '\x1b[J', () => {
+  show('\b'.repeat(text.length) + '\x1b[J', () => {
     terminal.resize(columns, rows);
-    terminal.write(text);
+    show(text);
     const held = heldTyping;
     heldTyping = null;
     for (const data of held) typeText(data);
@@ -260,12 +315,16 @@ function refit() {
   fitPending = true;
   requestAnimationFrame(() => {
     fitPending = false;
-    fitToWindow();
+    placement = fitToWindow();
+    if (terminalBox.contains(document.activeElement)) showTerminal();
   });
 }
 window.addEventListener('resize', refit);
 window.visualViewport?.addEventListener('resize', refit);
-fitToWindow();
+// The row's height as drawn, at a font size of 1.
+rowHeight = terminalBox.querySelector('.xterm-screen').getBoundingClientRect().height / terminal.rows /
+    terminal.options.fontSize;
+placement = fitToWindow();
 
 window.classnoTable = setUpTable({
   input: document.getElementById('table-input'),
@@ -276,6 +335,10 @@ window.classnoTable = setUpTable({
   status: document.getElementById('table-status'),
   body: document.querySelector('#table-results tbody'),
 });
+
+// The page shown once the terminal has its size: nothing moves as it opens.
+document.querySelector('.workspace').classList.remove('loading');
+document.querySelector('.loading-note').remove();
 
 // From file:// no worker can start; served_check.js has said why.
 if (location.protocol !== 'file:') {

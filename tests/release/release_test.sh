@@ -51,10 +51,14 @@ top=classno-$version-web
 unzip -q "$web_zip" -d "$work/web"
 [ "$(ls "$work/web")" = "$top" ] || fail "$web_zip does not hold one folder $top"
 site=$work/web/$top
-for file in index.html classno.js classno.wasm README.txt; do
+for file in index.html README.txt nginx.conf .htaccess; do
   [ -f "$site/$file" ] || fail "$web_zip has no $file"
 done
-for word in application/wasm Content-Security-Policy wasm-unsafe-eval http; do
+# The program's files, each named by a hash of its content.
+for file in 'classno.*.js' 'classno.*.wasm'; do
+  compgen -G "$site/$file" >/dev/null || fail "$web_zip has no $file"
+done
+for word in application/wasm Content-Security-Policy wasm-unsafe-eval http nginx.conf .htaccess immutable; do
   grep -qF "$word" "$site/README.txt" || fail "the web README.txt does not say $word"
 done
 grep -qF "classno $version" "$site/README.txt" || fail "the web README.txt does not name version $version"

@@ -76,6 +76,7 @@ test('the README gives a policy and a type for every kind of file the site serve
   assert.match(hosting.policy ?? '', /^default-src 'self';/);
   assert.equal(hosting.types.get('.wasm'), 'application/wasm');
   const missing = filesUnder(site)
+      .filter((file) => file !== 'nginx.conf')  // for the server, not served
       .map((file) => path.extname(file))
       .filter((extension) => extension !== '' && extension !== '.txt' && !hosting.types.has(extension));
   assert.deepEqual([...new Set(missing)], [], 'file types the README does not name');

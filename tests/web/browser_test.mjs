@@ -4,7 +4,7 @@
 // Needs the site built by `make web` (WEB_SITE).
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {after, before} from 'node:test';
@@ -304,8 +304,10 @@ eachEngine('the time stamps', (session) => {
       }
       self.Date = FixedDate;
     })();\n`;
-    const worker = readFileSync(path.join(site, 'classno_worker.js'), 'utf8');
-    writeFileSync(path.join(copy, 'classno_worker.js'), fixedDate + worker);
+    // The worker under its name in the site, which holds a hash of its content.
+    const workerName = readdirSync(site).find((name) => /^classno_worker\.[0-9a-f]+\.js$/.test(name));
+    const worker = readFileSync(path.join(site, workerName), 'utf8');
+    writeFileSync(path.join(copy, workerName), fixedDate + worker);
   }
 
   async function browserIn(t, timezoneId) {

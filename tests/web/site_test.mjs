@@ -2,7 +2,7 @@
 // own Japanese font on a system without one, its colours, its landmarks.
 // Needs the site built by `make web` (WEB_SITE).
 import assert from 'node:assert/strict';
-import {mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {test} from 'node:test';
@@ -85,7 +85,10 @@ eachEngine('the Japanese text on a system with no Japanese font', (session) => {
 
   session.test('the page\'s own Japanese text beside the terminal in the page\'s font, not as boxes', async (t) => {
     const page = await openReadyPage(t, session);
-    const texts = await page.$$eval('main [lang="ja"]', (elements) => elements.map((element) => element.textContent));
+    // (The program's own lines, given to a screen reader beside the terminal, are not drawn.)
+    const texts = await page.$$eval('main [lang="ja"]', (elements) => elements
+        .filter((element) => element.closest('#transcript, #result') === null)
+        .map((element) => element.textContent));
     const japanese = [...new Set([...texts.join('')].filter((character) => character > '\x7f'))];
     assert.deepEqual(japanese.sort(), ['数', '類']);
     const drawn = await page.evaluate(drawnLikeIn, japanese, 'main [lang="ja"]');
@@ -104,7 +107,9 @@ test('the font\'s licence is in the site beside it, and the font is small', () =
   const text = readFileSync(path.join(site, 'fonts/LICENSE.txt'), 'utf8');
   assert.match(text, /SIL OPEN FONT LICENSE Version 1\.1/);
   assert.match(text, /Noto Sans Mono CJK JP/);
-  assert.ok(readFileSync(path.join(site, 'fonts/classno-japanese.woff2')).length < 16384);
+  const [font] = readdirSync(path.join(site, 'fonts')).filter((name) => /^classno-japanese\.[0-9a-f]+\.woff2$/.test(name));
+  assert.ok(font !== undefined, 'the font, named by its hash');
+  assert.ok(readFileSync(path.join(site, 'fonts', font)).length < 16384);
 });
 
 eachEngine('the landmarks and the rest that axe-core checks', (session) => {
