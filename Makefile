@@ -186,7 +186,7 @@ serve-web:
 	@test -f $(WEB_SITE)/index.html || { echo "no page in $(WEB_SITE): run make web first" >&2; exit 1; }
 	python3 web/serve.py --directory $(WEB_SITE) --port $(WEB_PORT)
 
-# The page's logic under node's test runner, then the page in headless
+# The page's logic and the program's worker under node's test runner, then the page in headless
 # Chromium and Firefox ESR (Debian's, both driven by puppeteer-core, which
 # downloads no browser), each test once in each; WEB_ENGINES=firefox (or
 # chromium) runs one of them.
@@ -197,6 +197,7 @@ test-web: web
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR)/cmake -j $(JOBS) --target count_sums
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_SIMD_DIR) -j $(JOBS) --target count_sums
 	WEB_DIR=$(WEB_DIR) WEB_SIMD_DIR=$(WEB_SIMD_DIR) node --test tests/web/module_counts_test.mjs
+	WEB_SITE=$(WEB_SITE) node --test tests/web/worker_test.mjs
 	WEB_SITE=$(WEB_SITE) WEB_DIR=$(WEB_DIR) node --test --test-concurrency=1 tests/web/browser_test.mjs \
 	  tests/web/site_test.mjs tests/web/page_use_test.mjs tests/web/page_heard_test.mjs \
 	  tests/web/page_deploy_test.mjs tests/web/page_fit_test.mjs

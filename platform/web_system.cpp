@@ -42,6 +42,12 @@ EM_JS(void, web_local_time, (double seconds, int* fields), {
     HEAP32.set(values, fields >> 2);
 });
 
+// Whether standard output is the page's terminal: the table of results gives
+// its programs standard output as a file, as `classno > file` would have it.
+EM_JS(int, web_output_is_terminal, (), {
+    return classnoOutputIsTerminal ? 1 : 0;
+});
+
 // The page ends the worker on Ctrl-C; it needs the status to report.
 EM_JS(void, web_record_interrupt_status, (int status), {
     self.postMessage({kind: 'interrupt-status', status: status});
@@ -63,9 +69,14 @@ std::size_t sys_write(int handle, const unsigned char* bytes, std::size_t size) 
     return static_cast<std::size_t>(web_post_output(handle, bytes, static_cast<int>(size)));
 }
 
-// All three handles are the page's terminal: output goes out unbuffered, as
-// on a console, so the prompt and the first stamp show while the program waits.
-bool sys_is_character_device(int handle) { return handle >= 0 && handle <= 2; }
+// The three handles are the page's terminal: output goes out unbuffered, as
+// on a console, so the prompt and the first stamp show while the program
+// waits. Standard output is a file where the page says so: written in blocks
+// of 1,024 bytes.
+bool sys_is_character_device(int handle) {
+    if (handle == 1) return web_output_is_terminal() != 0;
+    return handle == 0 || handle == 2;
+}
 
 // A terminal has no position.
 void sys_move_back(int, std::size_t) {}

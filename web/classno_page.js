@@ -344,4 +344,5 @@ document.querySelector('.loading-note').remove();
 if (location.protocol !== 'file:') {
   keepForOffline();
   startRun();
+  window.classnoTable.prepare();
 }

@@ -1,8 +1,8 @@
-// The program's own thread: loads classno.js and classno.wasm (or their
-// SIMD build, classno_simd.js and classno_simd.wasm), keeps the lines that
-// the page sends until the program reads them, posts the program's output in
-// batches and reports the exit status. The imports it serves are in
-// platform/web_system.cpp.
+// The program's own thread: starts the program from the page's compiled
+// module and its script (classno.js or classno_simd.js, named by
+// program_run.js), keeps the lines that the page sends until the program
+// reads them, posts the program's output in batches and reports the exit
+// status. The imports it serves are in platform/web_system.cpp.
 'use strict';
 
 // What the page has sent and the program has not read yet, oldest first:
@@ -96,8 +96,13 @@ function classnoTakeInput(size) {
   return new Promise((resolve) => { waitingRead = {size, resolve}; });
 }
 
-// What the page sends: a batch of lines typed ahead comes in one message.
+// What the page sends: first the program to start, then batches of lines
+// (a batch of lines typed ahead comes in one message).
 self.onmessage = (event) => {
+  if (event.data.start !== undefined) {
+    startProgram(event.data.start);
+    return;
+  }
   for (const item of event.data.items) {
     typed.push(item.end ? {end: true, echo: item.echo} : {bytes: item.bytes, echo: item.echo});
     received++;
@@ -132,9 +137,17 @@ var Module = {
   },
 };
 
-// The program itself, the one place that loads it: the module with
-// WebAssembly SIMD where the browser validates a function that returns a
-// vector (i32.const 0, i8x16.splat), the plain one elsewhere.
-const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
-  10, 8, 1, 6, 0, 65, 0, 253, 15, 11]);
-importScripts(WebAssembly.validate(SIMD_PROBE) ? 'classno_simd.js' : 'classno.js');
+// Whether standard output is the terminal (else a file), read by the
+// program when it first writes there.
+var classnoOutputIsTerminal = true;
+
+// The page's compiled module, instantiated here: nothing is fetched or
+// compiled again.
+function startProgram({module, script, outputIsTerminal}) {
+  classnoOutputIsTerminal = outputIsTerminal;
+  Module.instantiateWasm = (imports, receiveInstance) => {
+    WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module), reportFailure);
+    return {};
+  };
+  importScripts(script);
+}

@@ -1,10 +1,12 @@
 // The web page's own speed against the native program, in one run
 // (`make bench-web-page`): 300 D near 2^31 pasted into the terminal until the
 // last count stands on the screen, against build/classno on a pseudo-terminal
-// (the time from the input to its exit, echo included); and a table of 3,000 D
-// near 2^31 from "Count" to the full table, against build/classno writing to
-// a file. Each figure is the median of five runs, in each engine of
-// browsers.mjs (WEB_ENGINES narrows them), the native runs interleaved.
+// (the time from the input to its exit, echo included); and tables of 3,000
+// and of 100,000 D near 2^31 from "Count" to the full table (its programs
+// started ahead, as they are by the time a user has typed a list), against
+// build/classno writing to a file. Each figure is the median of five runs,
+// in each engine of browsers.mjs (WEB_ENGINES narrows them), the native runs
+// interleaved.
 import {execFileSync} from 'node:child_process';
 import {existsSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import os from 'node:os';
@@ -60,9 +62,19 @@ print((time.perf_counter() - start) * 1000)`;
   return time;
 }
 
+// CORES=4 has the page see four cores (navigator.hardwareConcurrency), as on
+// a smaller machine: the table then runs in four workers.
+const cores = Number(process.env.CORES ?? 0);
+
 async function openPage(browser, address, cleanups) {
-  const page = await openBrowserPage({after: (cleanup) => cleanups.push(cleanup)}, browser, address,
+  const page = await openBrowserPage({after: (cleanup) => cleanups.push(cleanup)}, browser, undefined,
       {viewport: {width: 1280, height: 800}});
+  if (cores > 0) {
+    await page.evaluateOnNewDocument((cores) => {
+      Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', {get: () => cores});
+    }, cores);
+  }
+  await page.goto(address);
   await waitForScreen(page, atPrompt, 'the first prompt');
   return page;
 }
@@ -89,6 +101,8 @@ async function pageOnTerminal(browser, address, values, cleanups) {
 
 async function pageTable(browser, address, values, cleanups) {
   const page = await openPage(browser, address, cleanups);
+  await page.waitForFunction(() => window.classnoTable.readyPrograms === window.classnoTable.mostPrograms,
+      {timeout: 30000});
   await page.evaluate((text) => { document.getElementById('table-input').value = text; }, values.join('\n'));
   await page.click('#table-count');
   await page.waitForFunction(() => window.classnoTable.lastTime !== undefined, {timeout: 60000});
@@ -99,26 +113,33 @@ if (!existsSync(nativeProgram)) throw new Error('no build/classno: make build');
 const {address, stop} = await serveSite(site);
 try {
   const pasted = nearTop(300);
-  const table = nearTop(3000);
+  const tables = [3000, 100000].map(nearTop);
   for (const engine of chosenEngines()) {
     const browser = await launchBrowser(engine);
     try {
-      const figures = {nativeTerminal: [], pageTerminal: [], nativeFile: [], pageTable: []};
+      const figures = {nativeTerminal: [], pageTerminal: [], nativeFile: [[], []], pageTable: [[], []]};
       for (let run = 0; run < runs; run++) {
         const cleanups = [];
         figures.nativeTerminal.push(nativeOnTerminal(pasted));
         figures.pageTerminal.push(await pageOnTerminal(browser, address, pasted, cleanups));
-        figures.nativeFile.push(nativeToFile(table));
-        figures.pageTable.push(await pageTable(browser, address, table, cleanups));
+        for (const [index, table] of tables.entries()) {
+          figures.nativeFile[index].push(nativeToFile(table));
+          figures.pageTable[index].push(await pageTable(browser, address, table, cleanups));
+        }
         for (const cleanup of cleanups.reverse()) await cleanup();
       }
-      const m = Object.fromEntries(Object.entries(figures).map(([name, values]) => [name, median(values)]));
-      console.log(`${await versionOf(browser)}, ${os.cpus().length} cores, load ${os.loadavg()[0].toFixed(1)}; ` +
+      const m = {nativeTerminal: median(figures.nativeTerminal), pageTerminal: median(figures.pageTerminal)};
+      const seen = cores > 0 ? `, the page told of ${cores}` : '';
+      console.log(`${await versionOf(browser)}, ${os.cpus()[0].model}, ${os.cpus().length} cores${seen}, load ${os.loadavg()[0].toFixed(1)}; ` +
           `medians of ${runs} runs, in ms`);
       console.log(`  300 D pasted: page ${m.pageTerminal.toFixed(0)}, native on a pseudo-terminal ` +
           `${m.nativeTerminal.toFixed(0)}: ${(m.pageTerminal / m.nativeTerminal).toFixed(2)} times`);
-      console.log(`  3,000 D table: page ${m.pageTable.toFixed(0)}, native to a file ${m.nativeFile.toFixed(0)}: ` +
-          `${(m.pageTable / m.nativeFile).toFixed(2)} times`);
+      for (const [index, table] of tables.entries()) {
+        const page = median(figures.pageTable[index]);
+        const native = median(figures.nativeFile[index]);
+        console.log(`  ${table.length.toLocaleString('en-US')} D table: page ${page.toFixed(0)}, native to a file ` +
+            `${native.toFixed(0)}: ${(page / native).toFixed(2)} times`);
+      }
     } finally {
       await browser.close();
     }

@@ -6,7 +6,9 @@ import {describe, test} from 'node:test';
 
 import {createLineDiscipline, shownLine, startRead, takeTypedText} from '../../web/line_discipline.js';
 import {createOutputDecoders, decodeOutput, finishOutput} from '../../web/output_decoder.js';
-import {csvText, parseTableInput} from '../../web/results_table.js';
+import {
+  blocksOf, createCountReader, csvText, mostWorkers, parseTableInput, readCounts, workersFor,
+} from '../../web/results_table.js';
 import {describeStatus, endLine} from '../../web/run_status.js';
 import {fitTerminal, widestLine} from '../../web/terminal_fit.js';
 import {joinRows} from '../../web/terminal_text.js';
@@ -214,7 +216,8 @@ describe('copy all', () => {
 
 describe('table of results', () => {
   test('D are taken between any white space, as given', () => {
-    assert.deepEqual(parseTableInput(' 23\n163\t+7\r\n4294967301  '), {tokens: ['23', '163', '+7', '4294967301']});
+    assert.deepEqual(parseTableInput(' 23\n163\t+7\r\n4294967301  '),
+        {tokens: ['23', '163', '+7', '4294967301'], values: ['23', '163', '7', '5']});
   });
 
   test('what the dialogue would not count is named', () => {
@@ -225,10 +228,71 @@ describe('table of results', () => {
       ['12abc', '"12abc" (number 1)'],
       ['4294967296', '"4294967296" (number 1)'],  // 0 modulo 2^32
       ['2147483648', '"2147483648" (number 1)'],  // negative as 32 bits
+      // A minus sign, even where the dialogue would count its value (5).
+      ['-4294967291 23', '"-4294967291" (number 1)'],
+      ['23 +-5', '"+-5" (number 2)'],
+      ['+', '"+" (number 1)'],
     ];
     for (const [text, named] of cases) {
       assert.match(parseTableInput(text).error, new RegExp(named.replace(/[()+]/g, '\\$&')), text);
     }
+  });
+
+  test('each token is one D: sent as the value the program stores, or refused if it would read two', () => {
+    const accepted = [
+      ['+007', '7'], ['4294967301', '5'], ['99999999999', '1215752191'], ['2147483647', '2147483647'],
+      ['0'.repeat(65533) + '23', '23'], ['0'.repeat(65532) + '523', '523'], ['+' + '0'.repeat(65534) + '7', '7'],
+      ['1' + '0'.repeat(31) + '7', String(Number(BigInt.asIntN(32, 10n ** 32n + 7n)))],
+    ];
+    const tokens = accepted.map(([token]) => token);
+    assert.deepEqual(parseTableInput(tokens.join(' ')), {tokens, values: accepted.map(([, value]) => value)});
+    // 65,537 digits: the program would read 5 and 23; with a 0 after them,
+    // the dialogue would end there.
+    for (const token of ['0'.repeat(65534) + '523', '0'.repeat(65534) + '50', '+' + '0'.repeat(65535) + '7']) {
+      const {error} = parseTableInput(`${token} 23 47 71`);
+      assert.match(error ?? '', /\(number 1, \d+ characters\) has more than 65535 digits/, token.slice(-4));
+      assert.ok(error.length < 200, 'the token shortened in the message');
+    }
+  });
+
+  test('the counts of output cut anywhere: a line cut between two batches read once whole', () => {
+    const output = '\x97\xde\x90\x94 = 3\r\n \r\nbanner\r\n \r\ninput D = Sat Jan 02 12:00:00 2027\r\n\r\n' +
+        'Sat Jan 02 12:00:00 2027\r\n\r\n\x97\xde\x90\x94 = 19865\r\n \r\n\x97\xde\x90\x94 = 10464\r\n';
+    const whole = [3, 19865, 10464];
+    for (let cut = 0; cut <= output.length; cut++) {
+      const reader = createCountReader();
+      assert.deepEqual([...readCounts(reader, output.slice(0, cut)), ...readCounts(reader, output.slice(cut))], whole,
+          `cut at ${cut}`);
+    }
+    for (let size = 1; size <= 8; size++) {
+      const reader = createCountReader();
+      const counts = [];
+      for (let at = 0; at < output.length; at += size) counts.push(...readCounts(reader, output.slice(at, at + size)));
+      assert.deepEqual(counts, whole, `pieces of ${size}`);
+    }
+  });
+
+  test('the blocks of the workers cover the list in order, without a gap or an overlap', () => {
+    for (let size = 1; size <= 1300; size += size < 40 ? 1 : 37) {
+      for (let workers = 1; workers <= Math.min(size, mostWorkers); workers++) {
+        const blocks = blocksOf(size, workers);
+        assert.equal(blocks.length, workers);
+        assert.equal(blocks[0][0], 0);
+        assert.equal(blocks.at(-1)[1], size);
+        for (const [index, [from, to]] of blocks.entries()) {
+          assert.ok(from < to, `${size} D, ${workers} workers: block ${index} empty`);
+          if (index > 0) assert.equal(from, blocks[index - 1][1], `${size} D, ${workers} workers: block ${index}`);
+        }
+      }
+    }
+    // The table of 1000..1201 on three workers: 1067 and 1134 start blocks.
+    assert.deepEqual(blocksOf(202, 3), [[0, 67], [67, 134], [134, 202]]);
+  });
+
+  test('workers: one for up to 100 D, one more for each 100, as many as the cores at most, 8 at most', () => {
+    const cases = [[1, 4, 1], [100, 4, 1], [101, 4, 2], [3000, 4, 4], [3000, 15, 8], [3000, 1, 1], [250, 16, 3],
+      [100000, 64, mostWorkers]];
+    for (const [size, cores, workers] of cases) assert.equal(workersFor(size, cores), workers, `${size} D, ${cores} cores`);
   });
 
   test('the CSV has a header and one row a D in the order given', () => {

@@ -22,7 +22,7 @@ const served = servedSite();
 
 // The native counts of `values`, read off the output as the README's awk line does.
 function nativeCounts(values) {
-  const output = execFileSync(nativeProgram, {input: values.join('\n') + '\n', encoding: 'latin1'});
+  const output = execFileSync(nativeProgram, {input: values.join('\n') + '\n', encoding: 'latin1', maxBuffer: 1 << 26});
   return [...output.matchAll(/ = (\d+)\r\n/g)].map((match) => Number(match[1]));
 }
 
@@ -353,12 +353,59 @@ eachEngine('type-ahead', (session) => {
   });
 });
 
+eachEngine('lines of any length, and reads with nothing written before them', (session) => {
+  session.test('after an empty Enter the program reads again: what is typed next shows at once', async (t) => {
+    const page = await openPage(t, session);
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('23');
+    // Before Enter: the program asked again without writing a word.
+    await waitForScreen(page, (rows) => lastLine(rows) === '23', 'the typed 23 on the screen before Enter');
+    await page.keyboard.press('Enter');
+    const rows = await waitForScreen(page, (rows) => atPrompt(rows) && rows.includes('類数 = 3'), 'the count of 23');
+    assert.deepEqual(rows.slice(2, 4), ['input D =', '23']);
+  });
+
+  session.test('a pasted line of 1,024 bytes with its line end is one D, and the run goes on', async (t) => {
+    const page = await openPage(t, session);
+    await paste(page, '0'.repeat(1020) + '23\r');
+    await waitForScreen(page, (rows) => atPrompt(rows) && rows.includes('類数 = 3'), 'the count of 23');
+    assert.match(await textOf(page, '#status'), /^Running/);
+    await page.keyboard.type('7');
+    await page.keyboard.press('Enter');
+    await waitForScreen(page, (rows) => atPrompt(rows) && rows.includes('類数 = 1'), 'the count of 7');
+  });
+
+  session.test('2147483647, 1,000 sevens and 2,502 digits pasted: all counted, each line shown once', async (t) => {
+    const page = await openPage(t, session, {permissions: ['clipboard-read', 'clipboard-write']});
+    const sevens = '7'.repeat(1000);
+    const long = '0'.repeat(2500) + '23';  // three reads of the program
+    // The later lines wait while the first is counted: their echo is the
+    // worker's to write, when the program reads them.
+    await paste(page, `2147483647\r${sevens}\r${long}\r`);
+    // The screen holds the last count; the whole session is copied below.
+    await waitForScreen(page, (rows) => atPrompt(rows) && rows.includes('類数 = 3'), 'the count of the long line');
+    assert.match(await textOf(page, '#status'), /^Running/);
+    await writeClipboard(page, '-');
+    await clickAt(page, '#copy-all');
+    const copied = (await clipboardWhen(page, (text) => text !== '-')).split('\n');
+    assert.deepEqual(copied.filter((line) => line.startsWith('input D =')),
+        ['input D = 2147483647', `input D = ${sevens}`, `input D = ${long}`, 'input D =']);
+    assert.equal(copied.filter((line) => line.includes(sevens)).length, 1);
+    assert.equal(copied.filter((line) => line.includes('0'.repeat(100))).length, 1);
+    const counts = copied.filter((line) => line.startsWith('類数 = '));
+    assert.equal(counts.length, 3);
+    assert.equal(counts[0], '類数 = 19865');
+    assert.equal(counts[2], '類数 = 3');
+  });
+});
+
 eachEngine('the table of results', (session) => {
+  // Until Count is free again, which it is at the end whatever the end.
   async function countTable(page, values) {
     await setValue(page, '#table-input', values.join('\n'));
     await clickAt(page, '#table-count');
-    await page.waitForFunction(() => /^Counted/.test(document.getElementById('table-status').textContent),
-        {timeout: 60000});
+    await page.waitForFunction(() => !document.getElementById('table-count').disabled, {timeout: 60000});
+    assert.match(await textOf(page, '#table-status'), /^Counted/);
   }
 
   session.test('a list of D: the table and its CSV agree with the native build, in the order given', async (t) => {
@@ -415,5 +462,88 @@ eachEngine('the table of results', (session) => {
     await clickAt(page, '#table-count');
     assert.match(await textOf(page, '#table-status'), /"0" \(number 2\)/);
     assert.equal(await page.$$eval('#table-results tbody tr', (rows) => rows.length), 0);
+  });
+
+  // Counted until Count is free again; the table's rows and its CSV.
+  async function tableAndCsv(page) {
+    await page.evaluate(() => {
+      HTMLAnchorElement.prototype.click = function() {
+        window.savedDownload = fetch(this.href).then((response) => response.text());
+      };
+      window.savedDownload = undefined;
+    });
+    const rows = await page.$$eval('#table-results tbody tr', (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+    await clickAt(page, '#table-download');
+    await page.waitForFunction(() => window.savedDownload !== undefined);
+    return {rows, csv: await page.evaluate(() => window.savedDownload)};
+  }
+
+  session.test('1000 to 1201: every D counted, at the edges of the workers\' blocks too', async (t) => {
+    if (!needNative(t)) return;
+    const values = Array.from({length: 202}, (_, index) => 1000 + index);
+    const expected = nativeCounts(values);
+    const page = await openPage(t, session);
+    await countTable(page, values);
+    assert.equal(await textOf(page, '#table-status'), 'Counted 202 D.');
+    const {rows} = await tableAndCsv(page);
+    assert.deepEqual(rows, values.map((value, index) => [String(value), String(expected[index])]));
+  });
+
+  session.test('20,000 D near 2^31: the CSV agrees with the native build, every line of output read whole', async (t) => {
+    if (!needNative(t)) return;
+    const values = Array.from({length: 20000}, (_, index) => 2147483647 - 97 * index);
+    const expected = nativeCounts(values);
+    const page = await openPage(t, session);
+    await countTable(page, values);
+    const {csv} = await tableAndCsv(page);
+    assert.equal(csv, 'D,count\n' + values.map((value, index) => `${value},${expected[index]}\n`).join(''));
+  });
+
+  session.test('a refused list clears the table before it, its progress and its CSV; Count stays free', async (t) => {
+    const page = await openPage(t, session);
+    const state = () => page.evaluate(() => ({
+      rows: document.querySelectorAll('#table-results tbody tr').length,
+      progress: document.getElementById('table-progress').value,
+      download: document.getElementById('table-download').disabled,
+      count: document.getElementById('table-count').disabled,
+      status: document.getElementById('table-status').textContent,
+    }));
+    await countTable(page, [23, 163, 71]);
+    assert.deepEqual(await state(), {rows: 3, progress: 3, download: false, count: false, status: 'Counted 3 D.'});
+    const refused = [
+      ['23 -4294967291', /^"-4294967291" \(number 2\) is not a D that is counted/],
+      ['0'.repeat(65534) + '523 23 47 71', /\(number 1, \d+ characters\) has more than 65535 digits/],
+      ['0'.repeat(65534) + '50 23 47', /\(number 1, \d+ characters\) has more than 65535 digits/],
+      ['', /^Nothing to count/],
+    ];
+    for (const [list, named] of refused) {
+      await setValue(page, '#table-input', list);
+      await clickAt(page, '#table-count');
+      const now = await state();
+      assert.match(now.status, named);
+      assert.deepEqual({...now, status: ''}, {rows: 0, progress: 0, download: true, count: false, status: ''});
+    }
+    await countTable(page, [523, 23, 47, 71]);
+    const {rows} = await tableAndCsv(page);
+    assert.deepEqual(rows.map(([, count]) => Number(count)), [5, 3, 5, 7]);
+  });
+
+  session.test('its programs wait ready before the first Count, all from the one module the page compiled', async (t) => {
+    const wasmRequests = [];
+    const page = await openPage(t, session);
+    const ready = await page.waitForFunction(() => {
+      const table = window.classnoTable;
+      return table.readyPrograms > 0 && table.readyPrograms === table.mostPrograms &&
+          {ready: table.readyPrograms, cores: navigator.hardwareConcurrency};
+    }, {timeout: 20000}).then((handle) => handle.jsonValue());
+    assert.ok(ready.ready <= Math.min(8, ready.cores), JSON.stringify(ready));
+    // Loaded again from the start, the page fetches the module once.
+    page.on('request', (request) => { if (request.url().endsWith('.wasm')) wasmRequests.push(request.url()); });
+    await page.reload();
+    await waitForScreen(page, atPrompt, 'the first prompt');
+    await page.waitForFunction(() => window.classnoTable.readyPrograms === window.classnoTable.mostPrograms,
+        {timeout: 20000});
+    await countTable(page, Array.from({length: 1000}, (_, index) => 2147483647 - index));
+    assert.equal(wasmRequests.length, 1, wasmRequests.join('\n'));
   });
 });
