@@ -1,8 +1,8 @@
-// The count of reduced forms, method by method: trial division, the root
-// count, the count by the prime pass (on its vector path where the
-// processor has one, and forced onto each other path), and, when libpari is
-// there, PARI/GP's class numbers summed over the square divisors g^2 of D
-// with D / g^2 = 0 or 3 (mod 4), which is the same number.
+// The count of reduced forms, method by method: trial division, the count
+// by roots, the count by the walk (on the path of the prime pass the
+// program chooses, and forced onto each other path the machine has), and,
+// when libpari is there, PARI/GP's class numbers summed over the square
+// divisors g^2 of D with D / g^2 = 0 or 3 (mod 4), which is the same number.
 //
 // Every iteration counts a batch of distinct D, as a user's table does: at
 // a point D, that D and the 15 below it with the same remainder mod 4; or
@@ -23,27 +23,22 @@
 #endif
 
 namespace {
-// by_prime_pass takes the path the program chooses; the others force one:
-// AVX2 (measured where AVX-512 is chosen), the portable path in vectors
-// (by_prime_pass_portable) and in words.
-enum class method {
-    trial_division,
-    by_roots,
-    by_prime_pass,
-    by_prime_pass_avx2,
-    by_prime_pass_portable,
-    by_prime_pass_words,
-    pari_sum
+// A column: a method, and for the count by the walk the path of the prime
+// pass it is forced onto. by_walk takes the path the program chooses;
+// by_walk_<path> each other path the machine has (prime_pass_paths.h).
+enum class method { trial_division, by_roots, by_walk, pari_sum };
+
+struct column {
+    method which;
+    bool forced;
+    prime_pass_path path;
 };
 
-const char* method_name(method which) {
-    switch (which) {
+std::string column_name(const column& c) {
+    switch (c.which) {
         case method::trial_division: return "trial_division";
         case method::by_roots: return "by_roots";
-        case method::by_prime_pass: return "by_prime_pass";
-        case method::by_prime_pass_avx2: return "by_prime_pass_avx2";
-        case method::by_prime_pass_portable: return "by_prime_pass_portable";
-        case method::by_prime_pass_words: return "by_prime_pass_words";
+        case method::by_walk: return c.forced ? std::string("by_walk_") + prime_pass_path_name(c.path) : "by_walk";
         case method::pari_sum: return "pari_sum";
     }
     return "";
@@ -105,10 +100,7 @@ std::int64_t count_with(method which, std::int32_t D) {
     switch (which) {
         case method::trial_division: return count_reduced_forms_by_trial_division(D);
         case method::by_roots: return count_reduced_forms_by_roots(D);
-        case method::by_prime_pass:
-        case method::by_prime_pass_avx2:
-        case method::by_prime_pass_portable:
-        case method::by_prime_pass_words: return count_reduced_forms_by_prime_pass(D);
+        case method::by_walk: return count_reduced_forms_by_walk(D);
         case method::pari_sum:
 #ifdef CLASSNO_HAVE_PARI
             return pari_sum_of(D);
@@ -119,17 +111,9 @@ std::int64_t count_with(method which, std::int32_t D) {
     return 0;
 }
 
-void force_path_of(method which) {
-    switch (which) {
-        case method::by_prime_pass_avx2: force_prime_pass_path(prime_pass_path::avx2); break;
-        case method::by_prime_pass_portable: force_portable_prime_pass(true); break;
-        case method::by_prime_pass_words: force_prime_pass_path(prime_pass_path::portable_in_words); break;
-        default: unforce_prime_pass_path(); break;
-    }
-}
-
-void count_batch(benchmark::State& state, method which, const std::vector<std::int32_t>& values) {
-    force_path_of(which);
+void count_batch(benchmark::State& state, column c, const std::vector<std::int32_t>& values) {
+    const method which = c.which;
+    if (c.forced) force_prime_pass_path(c.path);
     for (std::int32_t D : values) {
         if (count_with(which, D) != count_reduced_forms(D)) {
             state.SkipWithError("the count differs from the program's");
@@ -143,32 +127,41 @@ void count_batch(benchmark::State& state, method which, const std::vector<std::i
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
     state.counters["seconds_per_count"] = benchmark::Counter(
         static_cast<double>(values.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    if (which == method::by_prime_pass) {
-        state.counters["table_bytes"] = static_cast<double>(count_by_prime_pass_memory_bytes());
+    if (which == method::by_walk && !c.forced) {
+        state.counters["table_bytes"] = static_cast<double>(count_by_walk_memory_bytes());
     }
 }
 
-void register_all() {
-    std::vector<method> methods = {method::trial_division, method::by_roots, method::by_prime_pass,
-                                   method::by_prime_pass_portable, method::by_prime_pass_words};
-    if (current_prime_pass_path() == prime_pass_path::avx512) methods.push_back(method::by_prime_pass_avx2);
+// The columns: the methods, and the count by the walk on each path the
+// machine has besides the chosen one.
+std::vector<column> columns() {
+    std::vector<column> all = {{method::trial_division, false, {}}, {method::by_roots, false, {}},
+                               {method::by_walk, false, {}}};
+    for (prime_pass_path path : every_prime_pass_path) {
+        if (path != current_prime_pass_path() && prime_pass_path_available(path)) all.push_back({method::by_walk, true, path});
+    }
 #ifdef CLASSNO_HAVE_PARI
-    methods.push_back(method::pari_sum);
+    all.push_back({method::pari_sum, false, {}});
 #endif
+    return all;
+}
+
+void register_all() {
+    const std::vector<column> all = columns();
     for (std::int32_t D : point_values) {
-        for (method which : methods) {
-            if (which == method::trial_division && D > trial_division_plot_limit && D < 1610634744) continue;
-            std::string name = std::string("point/") + method_name(which) + "/" + std::to_string(D);
-            benchmark::RegisterBenchmark(name.c_str(), [which, D](benchmark::State& state) {
-                count_batch(state, which, batch_at(D));
+        for (const column& c : all) {
+            if (c.which == method::trial_division && D > trial_division_plot_limit && D < 1610634744) continue;
+            std::string name = "point/" + column_name(c) + "/" + std::to_string(D);
+            benchmark::RegisterBenchmark(name.c_str(), [c, D](benchmark::State& state) {
+                count_batch(state, c, batch_at(D));
             })->Unit(benchmark::kMicrosecond);
         }
     }
-    for (method which : methods) {
-        if (which == method::trial_division) continue;  // about 5 minutes a batch
-        std::string name = std::string("random_1000/") + method_name(which);
-        benchmark::RegisterBenchmark(name.c_str(), [which](benchmark::State& state) {
-            count_batch(state, which, random_batch());
+    for (const column& c : all) {
+        if (c.which == method::trial_division) continue;  // about 5 minutes a batch
+        std::string name = "random_1000/" + column_name(c);
+        benchmark::RegisterBenchmark(name.c_str(), [c](benchmark::State& state) {
+            count_batch(state, c, random_batch());
         })->Unit(benchmark::kMillisecond);
     }
 }

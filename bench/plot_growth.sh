@@ -28,10 +28,10 @@ add() {  # file, colour, title
   fi
 }
 add trial_division "#9400d3" "trial division (to 10^8)"
-add by_roots "#228b22" "root count (the count before the prime pass)"
+add by_roots "#228b22" "count by roots (the count before the walk)"
 add pari_sum "#b22222" "PARI/GP, class numbers summed over square divisors"
-add by_prime_pass_portable "#ff8c00" "prime pass, portable path"
-add by_prime_pass "#1e50c8" "prime pass, AVX2 path"
+add by_walk_portable_vectors "#ff8c00" "count by the walk, portable_vectors path"
+add by_walk "#1e50c8" "count by the walk, the path chosen"
 
 gnuplot <<GNUPLOT
 set terminal svg size 800,520 dynamic font "sans,12"

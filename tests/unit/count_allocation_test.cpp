@@ -1,5 +1,5 @@
 // No count asks for memory: every global operator new of this binary is
-// counted while counts run (the dispatch, the root count, the prime pass on
+// counted while counts run (the dispatch, the count by roots, the prime pass on
 // both of its paths), from the very first, whose tables are made then.
 // The C library's malloc is refused outright in the end-to-end test of a
 // heap that is refused (tests/e2e).
@@ -113,7 +113,7 @@ TEST(count_allocation, no_count_asks_for_memory) {
         run.by_roots[i] = count_reduced_forms_by_roots(run.D[i]);
         run.by_dispatch[i] = count_reduced_forms(run.D[i]);  // the prime pass, by vectors where there are
         force_portable_prime_pass(true);
-        run.by_portable_pass[i] = count_reduced_forms_by_prime_pass(run.D[i]);
+        run.by_portable_pass[i] = count_reduced_forms_by_walk(run.D[i]);
         force_portable_prime_pass(false);
         if (takes_trial_division(run.D[i])) run.by_trial_division[i] = count_reduced_forms_by_trial_division(run.D[i]);
     }

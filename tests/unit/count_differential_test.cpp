@@ -13,17 +13,17 @@
 #include "tests/unit/awkward_shapes.h"
 
 namespace {
-// The count by the prime pass on every path this machine has (the test
+// The count by the walk on every path this machine has (the test
 // count_differential_path below names those it lacks), then on the one
 // chosen at the first count, against `reference`.
 void expect_prime_pass_count(std::int32_t D, std::int32_t reference) {
     for (prime_pass_path path : every_prime_pass_path) {
         if (!force_prime_pass_path(path)) continue;
-        const std::int32_t count = count_reduced_forms_by_prime_pass(D);
+        const std::int32_t count = count_reduced_forms_by_walk(D);
         unforce_prime_pass_path();
         ASSERT_EQ(count, reference) << prime_pass_path_name(path) << " path, D = " << D;
     }
-    ASSERT_EQ(count_reduced_forms_by_prime_pass(D), reference)
+    ASSERT_EQ(count_reduced_forms_by_walk(D), reference)
         << "chosen path (" << prime_pass_path_name(current_prime_pass_path()) << "), D = " << D;
 }
 
@@ -70,7 +70,7 @@ TEST_P(count_differential_large, awkward_shapes) {
 
 INSTANTIATE_TEST_SUITE_P(shards, count_differential_large, ::testing::Range(0, shard_count));
 
-// The count by the prime pass against the root count, an independent
+// The count by the walk against the count by roots, an independent
 // method, over the whole 32-bit range: random D, 1 <= D <= 2^31 - 1.
 class count_differential_random_range : public ::testing::TestWithParam<int> {};
 
@@ -95,14 +95,15 @@ class count_differential_path : public ::testing::TestWithParam<prime_pass_path>
 TEST_P(count_differential_path, is_checked_where_the_machine_has_it) {
     const prime_pass_path path = GetParam();
     if (!prime_pass_path_available(path)) {
-        GTEST_SKIP() << "the " << prime_pass_path_name(path)
-                     << " path of the prime pass is not checked: this build or processor lacks it";
+        GTEST_SKIP() << "the " << prime_pass_path_name(path) << " path of the prime pass is not checked: it needs "
+                     << facts_of(path).needs << (facts_of(path).built ? ", which this processor is not"
+                                                                       : ", which this build is not");
     }
-    // The awkward shapes, on this path alone, against the root count.
+    // The awkward shapes, on this path alone, against the count by roots.
     ASSERT_TRUE(force_prime_pass_path(path));
     std::vector<std::int32_t> values = awkward_values();
     std::vector<std::int32_t> counts;
-    for (std::int32_t D : values) counts.push_back(count_reduced_forms_by_prime_pass(D));
+    for (std::int32_t D : values) counts.push_back(count_reduced_forms_by_walk(D));
     unforce_prime_pass_path();
     for (std::size_t i = 0; i < values.size(); ++i) {
         ASSERT_EQ(counts[i], count_reduced_forms_by_roots(values[i])) << prime_pass_path_name(path) << ", D = " << values[i];
@@ -110,14 +111,7 @@ TEST_P(count_differential_path, is_checked_where_the_machine_has_it) {
 }
 
 std::string path_test_name(const ::testing::TestParamInfo<prime_pass_path>& info) {
-    switch (info.param) {
-        case prime_pass_path::avx512: return "avx512";
-        case prime_pass_path::avx2: return "avx2";
-        case prime_pass_path::wasm_simd: return "wasm_simd";
-        case prime_pass_path::portable_in_vectors: return "portable_in_vectors";
-        case prime_pass_path::portable_in_words: return "portable_in_words";
-    }
-    return "unknown";
+    return prime_pass_path_name(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(paths, count_differential_path, ::testing::ValuesIn(every_prime_pass_path), path_test_name);

@@ -119,3 +119,16 @@ TEST(prime_lanes, blocks_up_to_a_limit_hold_its_primes_in_whole_chunks) {
         ASSERT_EQ(blocks, first_block[chunk + 1]) << "a_limit = " << a_limit;
     }
 }
+
+// The table is as large as its blocks, and no larger: a field, a block or
+// a chunk more than the primes need shows here (and in the tables' total).
+TEST(prime_lanes, the_table_holds_the_blocks_of_the_chunks_and_nothing_more) {
+    constexpr int fields = 12;  // the 16-bit constants of a lane
+    EXPECT_EQ(sizeof(prime_lane_block), fields * lanes_per_block * sizeof(std::uint16_t) + 3 * sizeof(int));
+    const int blocks = chunk_first_blocks().back();
+    EXPECT_EQ(sizeof(prime_lane_table), blocks * sizeof(prime_lane_block));
+    // The chunks' odd primes padded to whole groups of 4 blocks, the last
+    // chunk's 886 primes (to 26,754) to 896 lanes.
+    EXPECT_EQ(blocks, (128 + 128 + 256 + 512 + 1024 + 896) / lanes_per_block);
+    EXPECT_EQ(sizeof(prime_lane_table), 72864u);
+}

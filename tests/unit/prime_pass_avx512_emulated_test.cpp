@@ -11,7 +11,7 @@
 
 #include "calc/count/arithmetic/small_primes.h"
 #include "calc/count/prime_pass/prime_lanes.h"
-#include "calc/count/prime_pass/prime_pass_portable.h"
+#include "calc/count/prime_pass/prime_pass_paths.h"
 #include "calc/count/prime_pass/prime_symbols.h"
 #include "tests/unit/awkward_shapes.h"
 
@@ -25,7 +25,7 @@ prime_symbols by_words, by_avx512;  // about 9 KiB each: not on the stack
 // Every lane the pass fills for block_count blocks: the same kind, a root
 // that squares to -D, the same ramified primes.
 void expect_same_symbols(std::uint32_t D, int block_count) {
-    prime_pass_in_words(D, block_count, by_words);
+    prime_pass_portable_words(D, block_count, by_words);
     prime_pass_avx512_emulated(D, block_count, by_avx512);
     const prime_lane_table& lanes = prime_lanes();
     for (int b = 0; b < block_count; ++b) {

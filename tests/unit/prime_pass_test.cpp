@@ -13,7 +13,7 @@
 #include "calc/count/prime_pass/prime_lanes.h"
 #include "calc/count/prime_pass/prime_pass.h"
 #include "calc/count/prime_pass/prime_pass_choice.h"
-#include "calc/count/prime_pass/prime_pass_portable.h"
+#include "calc/count/prime_pass/prime_pass_paths.h"
 #include "tests/unit/awkward_shapes.h"
 
 namespace {
@@ -44,9 +44,15 @@ prime_symbols symbols;  // about 9 KiB: not on the stack
 void run_form(pass_form form, std::uint32_t D) {
     const int all_blocks = lane_blocks_up_to(largest_first_coefficient);
     switch (form) {
-        case pass_form::words: prime_pass_in_words(D, all_blocks, symbols); break;
-        case pass_form::lanes_16_bit: prime_pass_in_16_bit_lanes(D, all_blocks, symbols); break;
-        case pass_form::portable: prime_pass_portable(D, all_blocks, symbols); break;
+        case pass_form::words: prime_pass_portable_words(D, all_blocks, symbols); break;
+        case pass_form::lanes_16_bit:
+            if constexpr (CLASSNO_BUILDS_PORTABLE_VECTORS_PATH) prime_pass_portable_vectors(D, all_blocks, symbols);
+            break;
+        case pass_form::portable:
+            force_portable_prime_pass(true);
+            run_prime_pass(D, largest_first_coefficient, symbols);
+            force_portable_prime_pass(false);
+            break;
         case pass_form::chosen: run_prime_pass(D, largest_first_coefficient, symbols); break;
     }
 }
@@ -97,6 +103,7 @@ std::vector<std::uint32_t> pass_values() {
 
 TEST(prime_pass, every_form_matches_euler_criterion) {
     for (pass_form form : {pass_form::words, pass_form::lanes_16_bit, pass_form::portable, pass_form::chosen}) {
+        if (form == pass_form::lanes_16_bit && !CLASSNO_BUILDS_PORTABLE_VECTORS_PATH) continue;
         for (std::uint32_t D : pass_values()) expect_symbols(form, D);
     }
 }
@@ -105,7 +112,7 @@ TEST(prime_pass, every_form_matches_euler_criterion) {
 TEST(prime_pass, every_path_matches_euler_criterion) {
     for (prime_pass_path path : every_prime_pass_path) {
         if (!force_prime_pass_path(path)) {
-            std::printf("[ SKIPPED  ] the %s path: this build or processor lacks it\n", prime_pass_path_name(path));
+            std::printf("[ SKIPPED  ] the %s path: it needs %s\n", prime_pass_path_name(path), facts_of(path).needs);
             continue;
         }
         for (std::uint32_t D : pass_values()) {
@@ -123,8 +130,9 @@ TEST(prime_pass, every_path_matches_euler_criterion) {
 TEST(prime_pass, forcing_a_path_keeps_to_what_the_machine_has) {
     const prime_pass_path chosen = current_prime_pass_path();
     ASSERT_TRUE(prime_pass_path_available(chosen));
-    ASSERT_TRUE(prime_pass_path_available(prime_pass_path::portable_in_words));
-    ASSERT_EQ(prime_pass_path_available(prime_pass_path::portable_in_vectors), portable_pass_has_vectors);
+    ASSERT_TRUE(prime_pass_path_available(prime_pass_path::portable_words));
+    constexpr bool portable_pass_has_vectors = facts_of(prime_pass_path::portable_vectors).built;
+    ASSERT_EQ(prime_pass_path_available(prime_pass_path::portable_vectors), portable_pass_has_vectors);
     for (prime_pass_path path : every_prime_pass_path) {
         const bool available = prime_pass_path_available(path);
         ASSERT_EQ(force_prime_pass_path(path), available) << prime_pass_path_name(path);
@@ -133,8 +141,8 @@ TEST(prime_pass, forcing_a_path_keeps_to_what_the_machine_has) {
         ASSERT_EQ(current_prime_pass_path(), chosen);
     }
     force_portable_prime_pass(true);
-    EXPECT_EQ(current_prime_pass_path(), portable_pass_has_vectors ? prime_pass_path::portable_in_vectors
-                                                                   : prime_pass_path::portable_in_words);
+    EXPECT_EQ(current_prime_pass_path(), portable_pass_has_vectors ? prime_pass_path::portable_vectors
+                                                                   : prime_pass_path::portable_words);
     force_portable_prime_pass(false);
     EXPECT_EQ(current_prime_pass_path(), chosen);
 }

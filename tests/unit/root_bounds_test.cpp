@@ -1,4 +1,4 @@
-// The bounds that size the root count's arrays, checked by exhaustive search
+// The bounds that size the count by roots' arrays, checked by exhaustive search
 // over the residues of D.
 #include <gtest/gtest.h>
 

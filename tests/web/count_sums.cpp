@@ -1,4 +1,4 @@
-// Counts by the prime pass over the D of the differential tests, on every
+// Counts by the walk over the D of the differential tests, on every
 // path this module has, one line a path and set: the count of D, the sum of
 // the counts and a hash of them in order. tests/web/module_counts_test.mjs
 // runs it in both web modules and compares the lines with
@@ -23,7 +23,7 @@ void print_sums(int set_number, const char* set, const std::vector<std::int32_t>
     std::int64_t sum = 0;
     std::uint64_t hash = 14695981039346656037u;  // FNV-1a over the counts in order
     for (std::int32_t D : values) {
-        const std::int32_t count = count_reduced_forms_by_prime_pass(D);
+        const std::int32_t count = count_reduced_forms_by_walk(D);
         sum += count;
         hash = (hash ^ static_cast<std::uint32_t>(count)) * 1099511628211u;
     }

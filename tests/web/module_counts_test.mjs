@@ -30,9 +30,8 @@ function sumsOf(script) {
 }
 
 const modules = [
-  ['the plain module', path.join(webDir, 'cmake', 'count_sums.js'), ['portable (32-bit words)']],
-  ['the SIMD module', path.join(simdDir, 'count_sums_simd.js'),
-   ['WebAssembly SIMD', 'portable (16-bit vectors)', 'portable (32-bit words)']],
+  ['the plain module', path.join(webDir, 'cmake', 'count_sums.js'), ['portable_words']],
+  ['the SIMD module', path.join(simdDir, 'count_sums_simd.js'), ['wasm_simd', 'portable_vectors', 'portable_words']],
 ];
 
 for (const [name, script, paths] of modules) {

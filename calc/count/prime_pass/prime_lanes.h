@@ -60,6 +60,13 @@ struct prime_lane_block {
     int most_twos;                             // the largest twos of the block
 };
 
+// How a path of the prime pass holds the lanes (prime_pass_steps.h): the
+// lanes of its vectors, the bits each lane is kept in, the blocks it takes
+// side by side, and how many of their vectors its power phase takes at once.
+struct lane_vectors {
+    int lane_count, lane_bits, blocks_together, power_vectors_a_step;
+};
+
 struct prime_lane_table {
     prime_lane_block blocks[lane_block_count];
 };

@@ -1,49 +1,45 @@
 #include "calc/count/prime_pass/prime_pass_choice.h"
 
-#include "calc/count/prime_pass/prime_pass_avx2.h"
-#include "calc/count/prime_pass/prime_pass_avx512.h"
-#include "calc/count/prime_pass/prime_pass_portable.h"
-#include "calc/count/prime_pass/prime_pass_wasm_simd.h"
-
 namespace {
-constexpr prime_pass_path portable_path =
-    portable_pass_has_vectors ? prime_pass_path::portable_in_vectors : prime_pass_path::portable_in_words;
+bool runs_here(prime_pass_path path) {
+    switch (path) {
+#define CLASSNO_PATH_RUNS(name, built, runs, needs, limit) \
+    case prime_pass_path::name: return (built) && (runs);
+        CLASSNO_PRIME_PASS_PATHS(CLASSNO_PATH_RUNS)
+#undef CLASSNO_PATH_RUNS
+    }
+    return false;
+}
 
-// The widest path the build and the processor offer.
+// The first path of the table this build has and this processor runs; the
+// last, on words, runs everywhere.
 prime_pass_path best_path() {
-#if CLASSNO_AVX512_PRIME_PASS
-    if (processor_has_avx512bw()) return prime_pass_path::avx512;
-#endif
-#if CLASSNO_AVX2_PRIME_PASS
-    if (processor_has_avx2()) return prime_pass_path::avx2;
-#endif
-    if (CLASSNO_WASM_SIMD_PRIME_PASS) return prime_pass_path::wasm_simd;
-    return portable_path;
+    for (prime_pass_path path : every_prime_pass_path) {
+        if (runs_here(path)) return path;
+    }
+    return prime_pass_path::portable_words;
 }
 
 // Decided once, at the first count; tests and benchmarks may force another.
 struct path_choice {
     prime_pass_path best;
     prime_pass_path in_use;
+    bool available[sizeof every_prime_pass_path / sizeof every_prime_pass_path[0]];
 };
 
+path_choice make_choice() {
+    path_choice made{best_path(), best_path(), {}};
+    for (prime_pass_path path : every_prime_pass_path) made.available[static_cast<int>(path)] = runs_here(path);
+    return made;
+}
+
 path_choice& choice() {
-    static path_choice chosen{best_path(), best_path()};
+    static path_choice chosen = make_choice();
     return chosen;
 }
 }  // namespace
 
-bool prime_pass_path_available(prime_pass_path path) {
-    const prime_pass_path best = choice().best;
-    switch (path) {
-        case prime_pass_path::avx512: return best == prime_pass_path::avx512;
-        case prime_pass_path::avx2: return best == prime_pass_path::avx512 || best == prime_pass_path::avx2;
-        case prime_pass_path::wasm_simd: return best == prime_pass_path::wasm_simd;
-        case prime_pass_path::portable_in_vectors: return portable_pass_has_vectors;
-        case prime_pass_path::portable_in_words: return true;
-    }
-    return false;
-}
+bool prime_pass_path_available(prime_pass_path path) { return choice().available[static_cast<int>(path)]; }
 
 bool force_prime_pass_path(prime_pass_path path) {
     if (!prime_pass_path_available(path)) return false;
@@ -54,22 +50,13 @@ bool force_prime_pass_path(prime_pass_path path) {
 void unforce_prime_pass_path() { choice().in_use = choice().best; }
 
 void force_portable_prime_pass(bool forced) {
-    if (forced) {
-        force_prime_pass_path(portable_path);
-    } else {
+    if (!forced) {
         unforce_prime_pass_path();
+    } else if (!force_prime_pass_path(prime_pass_path::portable_vectors)) {
+        force_prime_pass_path(prime_pass_path::portable_words);
     }
 }
 
-const char* prime_pass_path_name(prime_pass_path path) {
-    switch (path) {
-        case prime_pass_path::avx512: return "AVX-512";
-        case prime_pass_path::avx2: return "AVX2";
-        case prime_pass_path::wasm_simd: return "WebAssembly SIMD";
-        case prime_pass_path::portable_in_vectors: return "portable (16-bit vectors)";
-        case prime_pass_path::portable_in_words: return "portable (32-bit words)";
-    }
-    return "";
-}
+const char* prime_pass_path_name(prime_pass_path path) { return facts_of(path).name; }
 
 prime_pass_path current_prime_pass_path() { return choice().in_use; }

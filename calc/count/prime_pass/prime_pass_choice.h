@@ -1,24 +1,19 @@
-// The paths of the prime pass: the widest this build and processor have is
-// chosen at the first count (AVX-512 BW, else AVX2 where the processor has
-// them; the SIMD path in a WebAssembly build with SIMD; else the portable
-// one). Tests and benchmarks may force another, so that every path the
-// machine has can be checked and timed.
+// The path of the prime pass the counts take: the first of the table
+// (prime_pass_paths.h) that this build has and this processor runs, chosen
+// at the first count. Tests and benchmarks may force another by its name,
+// so that every path the machine has can be checked and timed.
 #pragma once
 
-enum class prime_pass_path {
-    avx512,               // 32 lanes to an AVX-512 BW instruction
-    avx2,                 // 16 lanes to an AVX2 instruction
-    wasm_simd,            // 8 lanes to a WebAssembly SIMD instruction
-    portable_in_vectors,  // plain C++ that the compiler turns into 16-bit vectors (SSE2, NEON, WebAssembly SIMD)
-    portable_in_words,    // plain C++ on machine words, for targets without vectors
+#include "calc/count/prime_pass/prime_pass_paths.h"
+
+// Every path, in the table's order.
+constexpr prime_pass_path every_prime_pass_path[] = {
+#define CLASSNO_PATH_IN_LIST(name, built, runs, needs, limit) prime_pass_path::name,
+    CLASSNO_PRIME_PASS_PATHS(CLASSNO_PATH_IN_LIST)
+#undef CLASSNO_PATH_IN_LIST
 };
 
-// Every path, widest first.
-constexpr prime_pass_path every_prime_pass_path[] = {
-    prime_pass_path::avx512, prime_pass_path::avx2, prime_pass_path::wasm_simd, prime_pass_path::portable_in_vectors,
-    prime_pass_path::portable_in_words};
-
-// The path counts now take.
+// The path counts take now.
 prime_pass_path current_prime_pass_path();
 
 // Whether this build on this processor can take `path`.
@@ -29,8 +24,9 @@ bool prime_pass_path_available(prime_pass_path path);
 bool force_prime_pass_path(prime_pass_path path);
 void unforce_prime_pass_path();
 
-// The portable path (forced) or the chosen one.
+// The portable path (in vectors where the build has them, else in words),
+// forced, or the chosen one.
 void force_portable_prime_pass(bool forced);
 
-// The path's name, for messages.
+// The path's name, as the table gives it.
 const char* prime_pass_path_name(prime_pass_path path);

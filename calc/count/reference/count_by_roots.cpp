@@ -37,7 +37,7 @@ namespace {
 constexpr std::int32_t table_size = largest_first_coefficient + 1;
 
 // The types and the walk below are this count's own, apart from the walk of
-// the count by the prime pass on purpose (reference_counts.h); the arrays
+// the count by the walk on purpose (reference_counts.h); the arrays
 // are sized by the bounds of root_bounds.h.
 // b^2 + D < 2^32 for |b| <= a <= 26,754 and D < 2^31.
 static_assert(std::uint64_t{largest_first_coefficient} * largest_first_coefficient + INT32_MAX <= UINT32_MAX);

@@ -1,8 +1,8 @@
 // The reference counts: plain, and self-contained by design. They are the
 // independent references of the differential tests, so that a fault in the
-// fast count cannot hide in code they share with it; they share only facts
+// fast count (the count by the walk) cannot hide in code they share with it; they share only facts
 // (the proven bounds of arithmetic/root_bounds.h) and the proven helpers of
-// arithmetic/. The count by the prime pass hands D <= 0 to trial division,
+// arithmetic/. The count by the walk hands D <= 0 to trial division,
 // whose square roots make the domain reports; it shares no walk with them.
 #pragma once
 

@@ -10,7 +10,7 @@
 #include "calc/count/walk/walk_set_up.h"
 #include "calc/count/walk/walk_workspace.h"
 
-// The same count as the root count (reference/count_by_roots.cpp), a <=
+// The same count as the count by roots (reference/count_by_roots.cpp), a <=
 // a_limit = floor_sqrt(D / 3): each a with 4a^2 < D contributes its root count
 //     root_count(a) = N(2^(e+2)) / 2 * product of N(p^k)
 // (N(m) the square roots of -D mod m, a = 2^e * prime powers p^k), which is
@@ -26,12 +26,12 @@
 
 namespace {
 // All the count's tables, the shared primes included, well inside the
-// 512 KiB that the program allows its tables (the root count keeps about
+// 512 KiB that the program allows its tables (the count by roots keeps about
 // 62 KiB more of its own).
 constexpr std::size_t table_bytes =
     sizeof(small_prime_table) + sizeof(prime_lane_table) + sizeof(walk_workspace) + sizeof(small_modulus_table) +
     split_byte_table_bytes;
-static_assert(table_bytes <= 320 * 1024, "tables of the count by the prime pass");
+static_assert(table_bytes <= 320 * 1024, "tables of the count by the walk");
 
 walk_workspace& workspace() {
     static walk_workspace space;
@@ -165,7 +165,7 @@ std::int32_t count_forms_of_discriminant(std::uint32_t D) {
 }
 }  // namespace
 
-std::int32_t count_reduced_forms_by_prime_pass(std::int32_t D) {
+std::int32_t count_reduced_forms_by_walk(std::int32_t D) {
     // Negative D keeps the plain count, whose square roots report the domain
     // errors; it counts no form.
     if (D <= 0) return count_reduced_forms_by_trial_division(D);
@@ -173,4 +173,4 @@ std::int32_t count_reduced_forms_by_prime_pass(std::int32_t D) {
     return discriminant == 0 ? 0 : count_forms_of_discriminant(discriminant);
 }
 
-std::size_t count_by_prime_pass_memory_bytes() { return table_bytes; }
+std::size_t count_by_walk_memory_bytes() { return table_bytes; }

@@ -1,4 +1,4 @@
-// What the count by the prime pass keeps for one D: the pass's record of
+// What the count by the walk keeps for one D: the pass's record of
 // kinds and roots, the factors of the ramified primes, the lists the walk
 // takes its primes from, the shell's memos, and the running total. Fixed
 // arrays sized by the bounds of 32-bit D (root_bounds.h), kept between counts.

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 
-struct __m128i { std::int16_t lane[8]; };
 struct __m256i { std::int16_t lane[16]; };
 struct __m512i { std::int16_t lane[32]; };
 using __mmask32 = std::uint32_t;
@@ -31,17 +30,11 @@ inline __mmask32 mask_of(op f) {
 inline bool bit(__mmask32 m, int l) { return (m >> l) & 1u; }
 }  // namespace emulated
 
-inline __m128i _mm_cvtsi32_si128(int value) {
-    __m128i out{};
-    std::memcpy(out.lane, &value, sizeof value);
-    return out;
-}
 inline __m256i _mm256_loadu_si256(const __m256i* from) {
     __m256i out;
     std::memcpy(&out, from, sizeof out);
     return out;
 }
-inline void _mm256_storeu_si256(__m256i* to, __m256i value) { std::memcpy(to, &value, sizeof value); }
 inline void _mm512_storeu_si512(void* to, __m512i value) { std::memcpy(to, &value, sizeof value); }
 inline __m512i _mm512_castsi256_si512(__m256i low) {
     __m512i out{};
@@ -52,12 +45,8 @@ inline __m512i _mm512_inserti64x4(__m512i into, __m256i high, int half) {
     std::memcpy(into.lane + 16 * (half & 1), high.lane, sizeof high);
     return into;
 }
-inline __m512i _mm512_setzero_si512() { return __m512i{}; }
 inline __m512i _mm512_set1_epi16(short value) {
     return emulated::each([&](int) { return static_cast<std::int16_t>(value); });
-}
-inline __m512i _mm512_maskz_set1_epi16(__mmask32 m, short value) {
-    return emulated::each([&](int l) { return emulated::bit(m, l) ? static_cast<std::int16_t>(value) : std::int16_t{0}; });
 }
 inline __m512i _mm512_add_epi16(__m512i a, __m512i b) {
     return emulated::each([&](int l) { return emulated::wrap(a.lane[l] + b.lane[l]); });
@@ -80,20 +69,10 @@ inline __m512i _mm512_mulhi_epu16(__m512i a, __m512i b) {
         return emulated::wrap(static_cast<std::int32_t>(product >> 16));
     });
 }
-inline __m512i _mm512_min_epu16(__m512i a, __m512i b) {
-    return emulated::each([&](int l) {
-        return emulated::as_unsigned(a.lane[l]) < emulated::as_unsigned(b.lane[l]) ? a.lane[l] : b.lane[l];
-    });
-}
 inline __m512i _mm512_slli_epi16(__m512i a, unsigned count) {
     return emulated::each([&](int l) {
         return count > 15 ? std::int16_t{0} : emulated::wrap(emulated::as_unsigned(a.lane[l]) << count);
     });
-}
-inline __m512i _mm512_sll_epi16(__m512i a, __m128i count) {
-    std::uint64_t shift;
-    std::memcpy(&shift, count.lane, sizeof shift);
-    return _mm512_slli_epi16(a, shift > 15 ? 16u : static_cast<unsigned>(shift));
 }
 inline __m512i _mm512_mask_blend_epi16(__mmask32 m, __m512i a, __m512i b) {
     return emulated::each([&](int l) { return emulated::bit(m, l) ? b.lane[l] : a.lane[l]; });
@@ -107,15 +86,25 @@ inline __mmask32 _mm512_cmpeq_epi16_mask(__m512i a, __m512i b) {
 inline __mmask32 _mm512_cmpgt_epi16_mask(__m512i a, __m512i b) {
     return emulated::mask_of([&](int l) { return a.lane[l] > b.lane[l]; });
 }
-inline __mmask32 _mm512_testn_epi16_mask(__m512i a, __m512i b) {
-    return emulated::mask_of([&](int l) { return (a.lane[l] & b.lane[l]) == 0; });
-}
 inline __mmask32 _mm512_movepi16_mask(__m512i a) {
     return emulated::mask_of([&](int l) { return a.lane[l] < 0; });
 }
-inline __m256i _mm512_cvtepi16_epi8(__m512i a) {
-    __m256i out;
-    auto* bytes = reinterpret_cast<std::uint8_t*>(out.lane);
-    for (int l = 0; l < 32; ++l) bytes[l] = static_cast<std::uint8_t>(a.lane[l]);
-    return out;
+inline __m512i _mm512_srai_epi16(__m512i a, unsigned count) {
+    return emulated::each([&](int l) { return static_cast<std::int16_t>(a.lane[l] >> (count > 15 ? 15 : count)); });
+}
+inline __m512i _mm512_abs_epi16(__m512i a) {
+    return emulated::each([&](int l) { return emulated::wrap(a.lane[l] < 0 ? -a.lane[l] : a.lane[l]); });
+}
+inline __m512i _mm512_xor_si512(__m512i a, __m512i b) {
+    return emulated::each([&](int l) { return static_cast<std::int16_t>(a.lane[l] ^ b.lane[l]); });
+}
+inline __m512i _mm512_maskz_mov_epi16(__mmask32 m, __m512i a) {
+    return emulated::each([&](int l) { return emulated::bit(m, l) ? a.lane[l] : std::int16_t{0}; });
+}
+// Within each 128-bit quarter: its low (or high) four lanes of a and b, in turn.
+inline __m512i _mm512_unpacklo_epi16(__m512i a, __m512i b) {
+    return emulated::each([&](int l) { return (l % 2 ? b : a).lane[l / 8 * 8 + l % 8 / 2]; });
+}
+inline __m512i _mm512_unpackhi_epi16(__m512i a, __m512i b) {
+    return emulated::each([&](int l) { return (l % 2 ? b : a).lane[l / 8 * 8 + 4 + l % 8 / 2]; });
 }
