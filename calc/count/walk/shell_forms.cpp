@@ -84,7 +84,7 @@ std::uint32_t lifted_split_root(const walk_workspace& space, shell_memos& memos,
     const small_modulus_table& table = *space.moduli;
     const small_modulus& mod_p = table.moduli[p];
     const fast_modulus& wide_mod_p = space.primes->prime_modulus[part.index];
-    std::uint32_t x = space.symbols.root[part.index];
+    std::uint32_t x = root_of(space.symbols, part.index);
     const std::uint32_t inverse_of_2x = inverses_mod(table, p)[mod_p.reduce(2 * x)];
     // p * p = 1 mod 8, and each step doubles the bits of the inverse.
     std::uint32_t p_inverse = p;
@@ -104,7 +104,7 @@ std::uint32_t lifted_split_root(const walk_workspace& space, shell_memos& memos,
 
 // One root x of -D mod p^k for a split p (the other is p^k - x).
 inline std::uint32_t split_root(const walk_workspace& space, shell_memos& memos, const prime_power_part& part) {
-    return part.exponent == 1 ? space.symbols.root[part.index] : lifted_split_root(space, memos, part);
+    return part.exponent == 1 ? root_of(space.symbols, part.index) : lifted_split_root(space, memos, part);
 }
 
 // The roots of -D mod p^k for a ramified p into `roots`.
@@ -236,7 +236,7 @@ std::uint32_t join_root_zero(const small_modulus_table& table, std::uint32_t q, 
 // mod `modulus` in `from`, into `to` (which may be `from` when count is 1).
 std::uint32_t join_part(const walk_workspace& space, shell_memos& memos, const prime_power_part& part,
                         std::uint32_t modulus, const std::uint32_t* from, std::uint32_t count, std::uint32_t* to) {
-    if (space.symbols.kind[part.index] != kind_split) {
+    if (kind_of(space.symbols, part.index) != kind_split) {
         if (part.exponent == 1) return join_root_zero(*space.moduli, part.power, modulus, from, count, to);
         return join_ramified_part(space, part, modulus, from, count, to);
     }
@@ -252,7 +252,7 @@ std::uint32_t join_part(const walk_workspace& space, shell_memos& memos, const p
 std::uint32_t list_first_odd_part(const walk_workspace& space, shell_memos& memos, const prime_power_part& part,
                                   std::uint32_t* roots) {
     int count = 2;
-    if (space.symbols.kind[part.index] == kind_split) {
+    if (kind_of(space.symbols, part.index) == kind_split) {
         roots[0] = split_root(space, memos, part);
         roots[1] = part.power - roots[0];
     } else {
@@ -408,7 +408,7 @@ std::int64_t shell_forms_of_small_primes(const walk_workspace& space, shell_memo
         CLASSNO_ASSERT(p <= largest_small_modulus && 2 * m * p < (1u << 16));
         const std::uint32_t inverse = inverses_mod(table, p)[table.moduli[p].reduce(2 * m)];
         const std::uint32_t a = m * p;
-        forms += forms_of_small_prime(cofactor_roots, cofactor_count, m, p, space.symbols.root[index], inverse,
+        forms += forms_of_small_prime(cofactor_roots, cofactor_count, m, p, root_of(space.symbols, index), inverse,
                                       4 * a * a - space.D);
     }
     // Each comparison that holds gives -1 in its lane.

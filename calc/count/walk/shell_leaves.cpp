@@ -48,7 +48,7 @@ inline leaf_block gather_leaves(const walk_workspace& space, std::uint32_t s, co
     for (std::uint32_t l = 0; l < leaf_lanes; ++l) {
         const std::uint32_t index = space.split_primes[s + l];
         p[l] = space.primes->primes[index];
-        root[l] = space.symbols.root[index];
+        root[l] = root_of(space.symbols, index);
         if (inverses != nullptr) inverse[l] = inverses[mod_m.reduce(static_cast<std::uint32_t>(p[l]))];
     }
     // Built from the values, not loaded from the arrays: a vector load of
@@ -138,11 +138,12 @@ std::int64_t shell_leaves_forms(const walk_workspace& space, shell_memos& memos,
     CLASSNO_ASSERT(m <= largest_small_modulus);
     if (m == 1) return prime_leaves_forms(space, first_split, end_split);
     const prime_power_part& first = factors.parts[0];
-    if (factors.count == 1 && first.exponent == 1 && first.prime != 2 && space.symbols.kind[first.index] == kind_split) {
+    if (factors.count == 1 && first.exponent == 1 && first.prime != 2 &&
+        kind_of(space.symbols, first.index) == kind_split) {
         // m a split prime, the most common m: its roots mod 2m are its root
         // s and m - s, each raised by m where its parity is not D's, with
         // no listing (and the lists kept for later a stay as they are).
-        const std::uint32_t s = space.symbols.root[first.index];
+        const std::uint32_t s = root_of(space.symbols, first.index);
         std::uint32_t roots[2] = {s, m - s};
         for (std::uint32_t& root : roots) root += ((root ^ space.D) & 1) * m;
         return cofactor_leaves_forms(space, m, roots, 2, first_split, end_split);
