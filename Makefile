@@ -1,6 +1,9 @@
 # Front door: `make run` builds and starts the calculator, `make test` builds
 # and runs every test.
 BUILD_DIR ?= build
+# The makes that CMake's build and this file's own recipes start say no
+# "Entering directory" lines: the folder is in every command that names it.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all build run test test-packages test-sanitize fuzz clean bench bench-build bench-plot pari-dev install package help
@@ -17,14 +20,24 @@ build: $(BUILD_DIR)/CMakeCache.txt
 
 # Only the program, whatever else the folder holds: the first prompt comes
 # without waiting for the tests to compile.
+# On a terminal whose locale is neither UTF-8 nor Shift-JIS (LANG unset, or
+# naming a locale the system lacks) the banner shows garbled: a line says so
+# first, and what mends it.
 run: $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target classno
+	@charmap=$$(locale charmap 2>/dev/null); if [ -t 1 ]; then case $$charmap in UTF-8|SHIFT_JIS|CP932) ;; \
+	  *) echo "note: the character set $${charmap:-unknown} garbles the Japanese text; LANG=C.UTF-8 make run shows it";; \
+	  esac; fi
 	./$(BUILD_DIR)/classno
+
+# CTest in the folder given, then what it skipped and why, whatever the result.
+RUN_CTEST = ctest --output-on-failure -j $(JOBS) --output-junit ctest-results.xml; status=$$?; \
+  sh $(CURDIR)/cmake/skipped_tests.sh ctest-results.xml; exit $$status
 
 test: test-packages $(BUILD_DIR)/CMakeCache.txt
 	cmake -S . -B $(BUILD_DIR) -DCLASSNO_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && $(RUN_CTEST)
 
 # What the tests need beyond the program's tools: GoogleTest, and groff,
 # dpkg-shlibdeps and file (which CPack's Debian generator calls) for the
@@ -39,16 +52,17 @@ PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
-# A Debian package under /usr, left in $(BUILD_DIR).
+# A Debian package under /usr, left in $(BUILD_DIR). The members of the .deb
+# take their modes from the files CPack writes: umask 022 for them.
 package: build
-	cd $(BUILD_DIR) && cpack -G DEB
+	cd $(BUILD_DIR) && umask 022 && cpack -G DEB
 
 # Every test again, program included, under ASan and UBSan.
 SANITIZE_DIR ?= build-sanitize
 test-sanitize: test-packages
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLASSNO_SANITIZE=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(SANITIZE_DIR) && $(RUN_CTEST)
 
 # Each fuzz target for FUZZ_SECONDS, from a copy of its seed corpus (new
 # inputs stay out of the tree; a crash is left in $(FUZZ_DIR)).
@@ -231,43 +245,76 @@ bench-web: web
 	@echo "WebAssembly with SIMD (node):"; node $(WEB_SIMD_DIR)/count_loop_simd.js
 	@echo "WebAssembly without SIMD (node):"; node $(WEB_DIR)/cmake/count_loop.js
 
-# A release in $(RELEASE_DIR)/artefacts: the Debian package, the Windows ZIP
-# and the web site as a ZIP with a README.txt on hosting, and SHA256SUMS.
-# Each is built in a folder of its own under $(RELEASE_DIR). Every time stamp
-# in them is the commit's (SOURCE_DATE_EPOCH), so two clones of one commit
-# give the same bytes: `make test-release` builds two and compares them.
-.PHONY: release test-release
+# A release in $(RELEASE_DIR)/artefacts: the Debian package, the Windows ZIP,
+# the web site as a ZIP with a README.txt on hosting, the source archive of
+# the commit, and SHA256SUMS. Each is built in a folder of its own under
+# $(RELEASE_DIR). Every time stamp in them is the commit's (SOURCE_DATE_EPOCH)
+# and every mode is set, so two clones of one commit give the same bytes
+# under any umask: `make test-release` builds two and compares them.
+# A tree with uncommitted changes to tracked files is refused (RELEASE_DIRTY=1
+# builds it anyway, the version marked -dirty), and so is a tag v* on the
+# commit that names another version. A run that fails leaves no artefacts.
+.PHONY: release release-steps test-release
 RELEASE_DIR ?= build-release
-RELEASE_VERSION := $(shell sed -n '/^project/s/.* VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+PROJECT_VERSION := $(shell sed -n '/^project/s/.* VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+RELEASE_DIRTY ?=
+RELEASE_VERSION := $(PROJECT_VERSION)$(if $(RELEASE_DIRTY),-dirty)
 RELEASE_ARTEFACTS = $(RELEASE_DIR)/artefacts
 WEB_ARCHIVE_NAME = classno-$(RELEASE_VERSION)-web
+SOURCE_ARCHIVE_NAME = classno-$(RELEASE_VERSION)
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 ifneq ($(SOURCE_DATE_EPOCH),)
 export SOURCE_DATE_EPOCH
 endif
 release:
+	@$(MAKE) --no-print-directory release-steps || { rm -rf $(RELEASE_ARTEFACTS); \
+	  echo "make release failed: $(RELEASE_ARTEFACTS) removed" >&2; exit 1; }
+
+# The builds below read the -dirty mark from the environment.
+release-steps: export CLASSNO_VERSION_SUFFIX = $(if $(RELEASE_DIRTY),-dirty)
+release-steps:
+	rm -rf $(RELEASE_ARTEFACTS)
 	@test -n "$(SOURCE_DATE_EPOCH)" || { echo "no commit time: set SOURCE_DATE_EPOCH" >&2; exit 1; }
+	@changes=$$(git status --porcelain --untracked-files=no) || exit 1; \
+	if [ -n "$$changes" ] && [ -z "$(RELEASE_DIRTY)" ]; then \
+	  printf 'uncommitted changes to tracked files:\n%s\n' "$$changes" >&2; \
+	  echo "commit them, or make release RELEASE_DIRTY=1 for a release marked $(PROJECT_VERSION)-dirty" >&2; exit 1; fi
+	@for tag in $$(git tag --points-at HEAD --list 'v[0-9]*'); do [ "$$tag" = v$(PROJECT_VERSION) ] || { \
+	  echo "the commit is tagged $$tag, but CMakeLists.txt says version $(PROJECT_VERSION)" >&2; exit 1; }; done
+	@bash tests/release/version_test.sh .
 	sh cmake/need_packages.sh python3:python3 dpkg-dev:dpkg-shlibdeps unzip:unzip
 	cmake -S . -B $(RELEASE_DIR)/linux -DCMAKE_BUILD_TYPE=Release -DCLASSNO_TESTS=OFF
 	cmake --build $(RELEASE_DIR)/linux -j $(JOBS)
-	cd $(RELEASE_DIR)/linux && cpack -G DEB
+	cd $(RELEASE_DIR)/linux && umask 022 && cpack -G DEB
 	$(MAKE) package-windows WINDOWS_DIR=$(RELEASE_DIR)/windows
 	$(MAKE) web WEB_DIR=$(RELEASE_DIR)/web
-	rm -rf $(RELEASE_ARTEFACTS) && mkdir -p $(RELEASE_ARTEFACTS)
+	mkdir -p $(RELEASE_ARTEFACTS)
 	sed 's/@VERSION@/$(RELEASE_VERSION)/' packaging/web/README.txt > $(RELEASE_DIR)/web/README.txt
+	cmake -DCHANGELOG=packaging/changelog -DOUTPUT=$(RELEASE_DIR)/web/CHANGES.txt -P packaging/changes_text.cmake
 	cp packaging/web/nginx.conf $(RELEASE_DIR)/web/nginx.conf
 	cp packaging/web/htaccess $(RELEASE_DIR)/web/.htaccess
 	python3 packaging/deterministic_zip.py $(RELEASE_ARTEFACTS)/$(WEB_ARCHIVE_NAME).zip $(WEB_ARCHIVE_NAME) \
-	  $(RELEASE_DIR)/web/site $(RELEASE_DIR)/web/README.txt $(RELEASE_DIR)/web/nginx.conf $(RELEASE_DIR)/web/.htaccess
-	cp $(RELEASE_DIR)/linux/classno_$(RELEASE_VERSION)_*.deb \
+	  $(RELEASE_DIR)/web/site $(RELEASE_DIR)/web/README.txt $(RELEASE_DIR)/web/nginx.conf $(RELEASE_DIR)/web/.htaccess \
+	  $(RELEASE_DIR)/web/CHANGES.txt LICENSE packaging/web/LICENSES.txt
+	cp $(RELEASE_DIR)/linux/classno_$(subst -,+,$(RELEASE_VERSION))_*.deb \
 	  $(RELEASE_DIR)/windows/classno-$(RELEASE_VERSION)-win64.zip $(RELEASE_ARTEFACTS)/
-	cd $(RELEASE_ARTEFACTS) && sha256sum classno* > SHA256SUMS
-	bash tests/release/release_test.sh $(RELEASE_ARTEFACTS) $(RELEASE_VERSION)
+	@# The commit as git keeps it (a dirty tree: as it stands, in a commit of
+	@# the same time), modes 755 and 644, every time the commit's; gzip
+	@# without name or time.
+	set -e; tree=$$(if [ -n "$(RELEASE_DIRTY)" ]; then GIT_COMMITTER_DATE="$(SOURCE_DATE_EPOCH) +0000" \
+	  GIT_AUTHOR_DATE="$(SOURCE_DATE_EPOCH) +0000" git stash create; fi); \
+	git -c tar.umask=0022 archive --format=tar --prefix=$(SOURCE_ARCHIVE_NAME)/ $${tree:-HEAD} | gzip -9n \
+	  > $(RELEASE_ARTEFACTS)/$(SOURCE_ARCHIVE_NAME).tar.gz
+	cd $(RELEASE_ARTEFACTS) && sha256sum classno* > SHA256SUMS && chmod 644 classno* SHA256SUMS
+	bash tests/release/release_test.sh $(RELEASE_ARTEFACTS) $(RELEASE_VERSION) $(RELEASE_DIR)
 	@echo "release $(RELEASE_VERSION) in $(RELEASE_ARTEFACTS)/:"; ls -l $(RELEASE_ARTEFACTS)
 
 # Two clones of the commit checked out, in folders of different names and
-# depths, each running `make release`; their artefacts must be the same bytes.
-# Then the web site served as its README.txt says, in the system's Chromium.
+# depths, each running `make release`, the second under umask 077; their
+# artefacts must be the same bytes. Then the web site served as its README.txt
+# says, in the system's Chromium and Firefox ESR; then the checks that refuse
+# a release: a changed tracked file, a version that one place states
+# otherwise.
 RELEASE_TEST_DIR ?= build-test-release
 test-release:
 	@git diff --quiet HEAD || echo "note: uncommitted changes are not in the clones, which build HEAD"
@@ -277,15 +324,25 @@ test-release:
 	set -e; commit=$$(git rev-parse HEAD); \
 	git clone -q --no-hardlinks . $(RELEASE_TEST_DIR)/first; \
 	git clone -q --no-hardlinks . $(RELEASE_TEST_DIR)/second/clone/of-the-commit; \
-	for clone in first second/clone/of-the-commit; do \
-	  git -C $(RELEASE_TEST_DIR)/$$clone checkout -q --detach $$commit; \
-	  env -u SOURCE_DATE_EPOCH $(MAKE) -C $(RELEASE_TEST_DIR)/$$clone release JOBS=$(JOBS) \
-	    RELEASE_DIR=build-release; done
+	for clone in first second/clone/of-the-commit; do git -C $(RELEASE_TEST_DIR)/$$clone checkout -q --detach $$commit; done
+	env -u SOURCE_DATE_EPOCH $(MAKE) -C $(RELEASE_TEST_DIR)/first release JOBS=$(JOBS) RELEASE_DIR=build-release
+	umask 077 && env -u SOURCE_DATE_EPOCH $(MAKE) -C $(RELEASE_TEST_DIR)/second/clone/of-the-commit release \
+	  JOBS=$(JOBS) RELEASE_DIR=build-release
 	bash tests/release/compare_releases.sh $(RELEASE_TEST_DIR)/first/build-release/artefacts \
 	  $(RELEASE_TEST_DIR)/second/clone/of-the-commit/build-release/artefacts
-	sh cmake/need_packages.sh chromium
-	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
+	sh cmake/need_packages.sh chromium firefox-esr
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 	node tests/release/web_site_test.mjs $(RELEASE_TEST_DIR)/first/build-release/artefacts/$(WEB_ARCHIVE_NAME).zip
+	bash tests/release/refusals_test.sh $(RELEASE_TEST_DIR)/first
+
+# `make run` and `make test` in a bare Debian bookworm (debootstrap's minbase,
+# cached in FRESH_CACHE, by default ~/.cache/classno-fresh) with only the
+# packages README.md's first screen names, as a user and as root, from a
+# clone of HEAD in $(FRESH_DIR). Needs root.
+FRESH_DIR ?= build-fresh
+.PHONY: test-fresh
+test-fresh:
+	sh tests/fresh/fresh_debian.sh . $(FRESH_DIR) $(JOBS)
 
 # After every build folder above is named: each one goes.
 clean:
@@ -294,12 +351,14 @@ clean:
 	  WINEPREFIX=$(WINDOWS_PREFIX) wineserver -k 2>/dev/null || true; fi
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(WEB_DIR) $(WINDOWS_DIR)
 	rm -rf $(RELEASE_DIR) $(RELEASE_TEST_DIR)
+	rm -rf --one-file-system $(FRESH_DIR)
 
 help:
 	@echo "make TARGET, one of:"
 	@echo "  build           the program, a Release build in build/ (and its tests once make test has added them); the default"
 	@echo "  run             build the program alone (make, CMake and a C++20 compiler), then start it"
 	@echo "  test            install GoogleTest and the rest when missing, build, then run every test (CTest; \`ctest -LE slow\` in build/ leaves out the slow ones)"
+	@echo "  test-fresh      make run and make test in a bare Debian bookworm chroot, as a user and as root (needs root)"
 	@echo "  test-packages   install what the tests need (GoogleTest, groff, dpkg-dev, file) when missing; make test does it first"
 	@echo "  test-sanitize   every test again, program included, under ASan and UBSan (build-sanitize/)"
 	@echo "  fuzz            each fuzz target for FUZZ_SECONDS (60) with clang++ (build-fuzz/)"
@@ -318,7 +377,8 @@ help:
 	@echo "  windows         the MinGW-w64 cross build, build-windows/classno.exe"
 	@echo "  test-windows    the Windows build's tests under Wine, and its end-to-end tests from a host build"
 	@echo "  package-windows build-windows/classno-VERSION-win64.zip"
-	@echo "  release         the .deb, the Windows ZIP and the web site ZIP with SHA256SUMS in build-release/artefacts"
-	@echo "  test-release    two clones of HEAD each make a release; their bytes must be the same"
+	@echo "  release         the .deb, the Windows ZIP, the web site ZIP and the source archive with SHA256SUMS in build-release/artefacts (RELEASE_DIRTY=1: from a tree with changes)"
+	@echo "  release-steps   the steps of make release, without its removal of the artefacts when one fails"
+	@echo "  test-release    two clones of HEAD each make a release (one under umask 077); their bytes must be the same"
 	@echo "  clean           remove every build folder above"
 	@echo "  help            this list"

@@ -14,8 +14,13 @@ for wanted in "$@"; do
 done
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" -ne 0 ]; then
-  echo "missing packages:$missing; install them with:" >&2
-  echo "  sudo apt-get install -y --no-install-recommends$missing" >&2
+  # A minimal Debian has no sudo, and one with a root password needs none:
+  # both ways, each with the update a fresh system needs first.
+  install="apt-get install -y --no-install-recommends$missing"
+  echo "missing packages:$missing; install them as root, with" >&2
+  echo "  su -c 'apt-get update && $install'" >&2
+  echo "or, where sudo is set up, with" >&2
+  echo "  sudo apt-get update && sudo $install" >&2
   exit 1
 fi
 echo "installing:$missing"

@@ -24,16 +24,29 @@ target_sources(classno PRIVATE ${resources})
 # thousands of symbols that no user needs. No time stamp in the PE header, so
 # that one source builds one file. Subsystem and OS version 6.0: Vista, the
 # oldest Windows with every function the program imports (GetTickCount64).
-target_link_options(classno PRIVATE -s -Wl,--no-insert-timestamp
+# The link map lists every member of the runtime's libraries that the
+# program holds, whose notices LICENSES.txt must give (tests/release).
+target_link_options(classno PRIVATE -s -Wl,--no-insert-timestamp -Wl,-Map=${PROJECT_BINARY_DIR}/classno.map
   -Wl,--major-subsystem-version,6,--minor-subsystem-version,0
   -Wl,--major-os-version,6,--minor-os-version,0)
 
-# The ZIP: classno.exe, a README.txt and LICENSE.txt with Windows line ends,
-# and the manual as HTML, made from a Windows page of its own (the manual
-# page of the Linux build speaks of signals, TZ, locales and /dev/null).
+# The ZIP: classno.exe; README.txt, LICENSE.txt, LICENSES.txt (every part of
+# the program and its licence) and CHANGES.txt (from the Debian changelog)
+# with Windows line ends; and the manual as HTML, made from a Windows page of
+# its own (the manual page of the Linux build speaks of signals, TZ, locales
+# and /dev/null).
 configure_file(${windows_dir}/README.txt ${PROJECT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
-set(zip_docs ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt)
+configure_file(${windows_dir}/LICENSES.txt ${PROJECT_BINARY_DIR}/LICENSES.txt @ONLY NEWLINE_STYLE CRLF)
+set(changes ${PROJECT_BINARY_DIR}/CHANGES.txt)
+add_custom_command(OUTPUT ${changes}
+  COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${PROJECT_SOURCE_DIR}/packaging/changelog -DOUTPUT=${changes} -DLINE_END=CRLF
+    -P ${PROJECT_SOURCE_DIR}/packaging/changes_text.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_SOURCE_DIR}/packaging/changes_text.cmake
+  COMMENT "Writing CHANGES.txt from the changelog")
+add_custom_target(classno_changes ALL DEPENDS ${changes})
+set(zip_docs ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt ${PROJECT_BINARY_DIR}/LICENSES.txt
+  ${changes})
 
 find_program(CLASSNO_MANDOC mandoc)
 if(CLASSNO_MANDOC)
@@ -53,12 +66,12 @@ install(FILES ${zip_docs} DESTINATION .)
 # Members sorted, stamped with SOURCE_DATE_EPOCH, no owners: the same bytes
 # from every clone of a commit.
 find_program(CLASSNO_PYTHON python3)
-set(windows_zip ${PROJECT_BINARY_DIR}/classno-${PROJECT_VERSION}-win64.zip)
+set(windows_zip ${PROJECT_BINARY_DIR}/classno-${CLASSNO_VERSION}-win64.zip)
 if(CLASSNO_MANDOC AND CLASSNO_PYTHON)
   add_custom_target(windows_zip
     COMMAND ${CLASSNO_PYTHON} ${PROJECT_SOURCE_DIR}/packaging/deterministic_zip.py
-      ${windows_zip} classno-${PROJECT_VERSION}-win64 $<TARGET_FILE:classno> ${zip_docs}
-    DEPENDS classno ${manual_html}
+      ${windows_zip} classno-${CLASSNO_VERSION}-win64 $<TARGET_FILE:classno> ${zip_docs}
+    DEPENDS classno ${manual_html} ${changes}
     COMMENT "Writing ${windows_zip}")
 else()
   add_custom_target(windows_zip

@@ -30,9 +30,17 @@ else
   echo "mandoc is not installed: its lint of the manual page is skipped"
 fi
 
-DESTDIR="$work/destdir" cmake --install "$build" --prefix /opt/classno >/dev/null
+# Under umask 077 too, the folders the install makes are 755 and its files
+# 644 (the program 755); a folder that was there keeps its mode.
+mkdir -p "$work/destdir/opt" && chmod 711 "$work/destdir/opt"
+(umask 077 && DESTDIR="$work/destdir" cmake --install "$build" --prefix /opt/classno >/dev/null)
 test -x "$work/destdir/opt/classno/bin/classno"
 test -f "$work/destdir/opt/classno/share/man/man1/classno.1.gz"
+test "$(stat -c %a "$work/destdir/opt")" = 711
+modes=$(cd "$work/destdir/opt" && find classno -printf '%m %y %p\n' |
+  awk '!($2 == "d" && $1 == 755) && !($2 == "f" && $1 == 644) && $3 != "classno/bin/classno"')
+test -z "$modes" || { echo "installed under umask 077 with modes: $modes"; exit 1; }
+test "$(stat -c %a "$work/destdir/opt/classno/bin/classno")" = 755
 
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/classno_*.deb)
@@ -65,6 +73,17 @@ if command -v lintian >/dev/null; then
 else
   echo "lintian is not installed: its check of the package is skipped"
 fi
+# The newest changelog entry is signed by the package's maintainer, the
+# default one and one set by -DCLASSNO_MAINTAINER (the changelog alone built).
+signed() { zcat "$1" | grep -m1 '^ -- ' | sed 's/^ -- \(.*>\)  .*/\1/'; }
+test "$(signed "$doc/changelog.gz")" = "$(dpkg-deb -f "$deb" Maintainer)"
+maintainer="Ann Example <ann@example.net>"
+cmake -S "$source" -B "$work/maintained" -DCLASSNO_TESTS=OFF -DCLASSNO_MAINTAINER="$maintainer" >/dev/null
+cmake --build "$work/maintained" --target classno_compressed_docs >/dev/null
+test "$(signed "$work/maintained/changelog.gz")" = "$maintainer"
+grep -qF "set(CPACK_DEBIAN_PACKAGE_MAINTAINER \"$maintainer\")" "$work/maintained/CPackConfig.cmake"
+# Only that line differs from packaging/changelog.
+test "$(diff <(zcat "$work/maintained/changelog.gz") "$source/packaging/changelog" | grep -c '^[<>]')" = 2
 output=$(printf '23\n0\n' | "$work/root/usr/bin/classno" | LC_ALL=C tr -d '\r')
 LC_ALL=C grep -a -q '^input D = ' <<<"$output"
 LC_ALL=C grep -a -q $'^\x97\xde\x90\x94 = 3$' <<<"$output"

@@ -29,7 +29,7 @@ for file in $(ls "$first"); do
       for side in first second; do
         folder=$work/$side/$file && mkdir -p "$folder"
         dpkg-deb -R "${!side}/$file" "$folder"
-        dpkg-deb -c "${!side}/$file" > "$work/$side-$file.listing"
+        { ar tv "${!side}/$file"; dpkg-deb -c "${!side}/$file"; } > "$work/$side-$file.listing"
       done
       diff "$work/first-$file.listing" "$work/second-$file.listing" || true
       diff -rq "$work/first/$file" "$work/second/$file" || true ;;

@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
-# The ZIP for Windows users: exactly classno.exe, README.txt, LICENSE.txt and
-# classno.html under classno-VERSION-win64/; the texts in CR LF; nothing in
-# them that only a Linux user can do; no link to a file that is not there;
-# the executable stripped and with its resources (tests/windows/exe_test.sh).
-#   windows_zip_test.sh ZIP VERSION LICENSE
+# The ZIP for Windows users: exactly classno.exe, README.txt, CHANGES.txt,
+# LICENSE.txt, LICENSES.txt and classno.html under classno-VERSION-win64/;
+# the texts in CR LF; the version in README.txt, CHANGES.txt and the manual;
+# nothing in them that only a Linux user can do; no link to a file that is
+# not there; every part of the executable with its notice (exe_notices_test.sh
+# over the link map); the executable stripped and with its resources
+# (tests/windows/exe_test.sh).
+#   windows_zip_test.sh ZIP VERSION LICENSE CLASSNO_MAP
 set -euo pipefail
-zip=$1 version=$2 license=$3
+zip=$1 version=$2 license=$3 map=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $zip: $1"; exit 1; }
 
 top=classno-$version-win64
 listing=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-expected="$top/LICENSE.txt $top/README.txt $top/classno.exe $top/classno.html "
+expected="$top/CHANGES.txt $top/LICENSE.txt $top/LICENSES.txt $top/README.txt $top/classno.exe $top/classno.html "
 [ "$listing" = "$expected" ] || fail "holds $listing, not $expected"
 unzip -q "$zip" -d "$work"
 folder=$work/$top
 
-for text in README.txt LICENSE.txt; do
+for text in README.txt CHANGES.txt LICENSE.txt LICENSES.txt; do
   # Every line ends in CR LF: no LF without its CR, no CR without its LF.
   if LC_ALL=C grep -q $'[^\r]$\|^$' "$folder/$text"; then fail "$text has a line end without CR"; fi
   [ "$(tail -c 2 "$folder/$text" | od -An -tx1 | tr -d ' ')" = 0d0a ] || fail "$text does not end in CR LF"
@@ -26,6 +29,11 @@ for text in README.txt LICENSE.txt; do
 done
 tr -d '\r' < "$folder/LICENSE.txt" | cmp -s - "$license" || fail "LICENSE.txt is not LICENSE"
 grep -qF "classno $version for Windows" "$folder/README.txt" || fail "README.txt does not name version $version"
+# The release's own changes come first; the manual's foot names the version.
+[[ "$(sed -n 4p "$folder/CHANGES.txt")" == "${version%%-*}, "* ]] ||
+  fail "CHANGES.txt does not begin with ${version%%-*}: $(sed -n 4p "$folder/CHANGES.txt")"
+grep -qF "classno ${version%%-*} for Windows" "$folder/classno.html" || fail "classno.html does not name version ${version%%-*}"
+bash "$(dirname "$0")/exe_notices_test.sh" "$map" "$folder/LICENSES.txt"
 # What a Windows user needs from it: starting, redirecting, ending, the status.
 for phrase in Explorer 'Command Prompt' '.\classno.exe' '< numbers.txt >' '| classno.exe' 'Ctrl-Z, Enter' Ctrl-C \
     %ERRORLEVEL% '$LASTEXITCODE' 141; do

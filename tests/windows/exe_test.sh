@@ -2,7 +2,8 @@
 # classno.exe as Windows expects it, read with MinGW's binutils: stripped (no
 # symbols, no debug sections), no time stamp in the PE header, a console
 # program for Windows 6.0 (Vista) importing only KERNEL32 and msvcrt, and the
-# version information and manifest that windres compiled in.
+# version information and manifest that windres compiled in, each with the
+# version.
 #   exe_test.sh CLASSNO_EXE VERSION LICENSE
 set -euo pipefail
 exe=$1 version=$2 license=$3
@@ -30,9 +31,12 @@ for value in "ProductName\", \"classno\"" "FileVersion\", \"$version\"" "Product
     "OriginalFilename\", \"classno.exe\"" "LegalCopyright\", \"$copyright\""; do
   grep -qF "VALUE \"$value" <<<"$resources" || fail "no version value $value"
 done
-major_minor_patch=${version//./, }
-grep -qF "FILEVERSION $major_minor_patch, 0" <<<"$resources" || fail "FILEVERSION is not $version"
+# The numbers that Windows compares: the version without its -dirty mark.
+numbers=${version%%-*}
+grep -qF "FILEVERSION ${numbers//./, }, 0" <<<"$resources" || fail "FILEVERSION is not $numbers"
+grep -qF "PRODUCTVERSION ${numbers//./, }, 0" <<<"$resources" || fail "PRODUCTVERSION is not $numbers"
 grep -qF '1 24 /* RT_MANIFEST */' <<<"$resources" || fail "no manifest"
+grep -qF "name=\"\"classno\"\" version=\"\"$numbers.0\"\"" <<<"$resources" || fail "the manifest's version is not $numbers.0"
 grep -qF 'requestedExecutionLevel level=""asInvoker""' <<<"$resources" || fail "manifest without asInvoker"
 # Windows 7, 8, 8.1, and 10 and 11
 for os in 35138b9a-5d96-4fbd-8e2d-a2440225f93a 4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38 \

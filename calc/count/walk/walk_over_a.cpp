@@ -25,9 +25,9 @@
 // (reference_counts.h).
 
 namespace {
-// All the count's tables, the shared primes included, well inside the
-// 512 KiB that the program allows its tables (the count by roots keeps about
-// 62 KiB more of its own).
+// All the count's tables, the shared primes included, within the 320 KiB
+// that the program allows its tables (the count by roots keeps about 62 KiB
+// more of its own).
 constexpr std::size_t table_bytes =
     sizeof(small_prime_table) + sizeof(prime_lane_table) + sizeof(walk_workspace) + sizeof(small_modulus_table) +
     split_byte_table_bytes;

@@ -74,7 +74,7 @@ struct shell_memos {
 // c = ceil(2^32 / d), floor(n / d) = floor(c * n / 2^32) (Lemire, Kaser and
 // Kurz, "Faster remainder by direct computation", 2019: exact while
 // 16 + log2(d) <= 32; tests/unit/walk_over_a_test.cpp tries every n below
-// 2^15 and every prime d of the table).
+// 2^16 and every prime d of the table).
 constexpr std::uint64_t quotient_reciprocal(std::uint32_t d) { return std::uint64_t{UINT32_MAX / d} + 1; }
 inline std::uint32_t quotient_by(std::uint32_t n, std::uint64_t reciprocal) {
     return static_cast<std::uint32_t>((n * reciprocal) >> 32);
