@@ -33,9 +33,9 @@ void expect_same_symbols(std::uint32_t D, int block_count) {
             const int i = lanes.blocks[b].index[l];
             if (i == padding_prime_index) continue;
             const std::uint32_t p = small_primes().primes[i];
-            ASSERT_EQ(by_avx512.kind[i], by_words.kind[i]) << "D = " << D << ", p = " << p;
-            if (by_words.kind[i] != kind_split) continue;
-            const std::uint64_t root = by_avx512.root[i];
+            ASSERT_EQ(kind_of(by_avx512, i), kind_of(by_words, i)) << "D = " << D << ", p = " << p;
+            if (kind_of(by_words, i) != kind_split) continue;
+            const std::uint64_t root = root_of(by_avx512, i);
             ASSERT_LT(root, p) << "D = " << D << ", p = " << p;
             ASSERT_EQ(root * root % p, (p - D % p) % p) << "D = " << D << ", p = " << p;
         }

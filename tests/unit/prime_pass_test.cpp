@@ -68,9 +68,9 @@ void expect_symbols(pass_form form, std::uint32_t D) {
         const std::uint8_t kind = minus_D == 0                                   ? kind_ramified
                                   : power_mod(minus_D, (p - 1) / 2, p) == 1 ? kind_split
                                                                                  : kind_inert;
-        ASSERT_EQ(symbols.kind[i], kind) << form_name(form) << ", D = " << D << ", p = " << p;
+        ASSERT_EQ(kind_of(symbols, i), kind) << form_name(form) << ", D = " << D << ", p = " << p;
         if (kind == kind_split) {
-            const std::uint32_t root = symbols.root[i];
+            const std::uint32_t root = root_of(symbols, i);
             ASSERT_LT(root, p) << form_name(form) << ", D = " << D << ", p = " << p;
             ASSERT_EQ(std::uint64_t{root} * root % p, minus_D) << form_name(form) << ", D = " << D << ", p = " << p;
         }

@@ -381,7 +381,7 @@ TEST(walk_shell, split_prime_lists_follow_the_kinds) {
         std::uint32_t split_count = 0;
         ASSERT_EQ(space.split_among_first[0], 0u) << "D = " << D;
         for (std::uint32_t i = 0; i < prime_count; ++i) {
-            if (space.symbols.kind[i] == kind_split) {
+            if (kind_of(space.symbols, i) == kind_split) {
                 ASSERT_EQ(space.split_primes[split_count], i) << "D = " << D << ", split prime " << split_count;
                 split_count++;
             }

@@ -131,12 +131,8 @@ inline void write_pending_tail(pending_lanes& pending, prime_symbols& symbols) {
     for (int b = 0; b < blocks_a_tail; ++b) {
         const std::uint16_t* const index = pending.first_block[t][b].index;
         for (int l = 0; l < lanes_per_block; ++l) {
-            // The index read once: for all the compiler knows, the byte
-            // store could change the table.
-            const std::uint16_t i = index[l];
-            const std::uint32_t entry = entries[entry_of.of_lane[b * lanes_per_block + l]];
-            symbols.kind[i] = static_cast<std::uint8_t>(entry);
-            symbols.root[i] = static_cast<std::uint16_t>(entry >> 16);
+            // The entry whole, one store a prime (prime_symbols.h).
+            symbols.kind_and_root[index[l]] = entries[entry_of.of_lane[b * lanes_per_block + l]];
         }
     }
 }

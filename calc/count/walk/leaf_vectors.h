@@ -25,12 +25,13 @@ inline float_lanes magnitude(float_lanes x) { return (float_lanes)((int_lanes)x 
 // x^2 for 0 <= x < 2^15. SSE2 has no product of 32-bit lanes (the
 // compiler would build each from two 64-bit ones and shuffles), but x fits
 // the low 16 bits of its lane, whose high ones are 0: the sum of the
-// products of 16-bit halves is x^2 in one instruction.
+// products of 16-bit halves is x^2 in one instruction. Lanes that hold no
+// leaf may be larger, 0 <= x < 2^24: their squares are some value.
 inline int_lanes square_of(int_lanes x) {
 #if defined(__SSE2__)
     return (int_lanes)_mm_madd_epi16((__m128i)x, (__m128i)x);
 #else
-    return x * x;
+    return (int_lanes)((word_lanes)x * (word_lanes)x);
 #endif
 }
 // min(x, 2a - x) for x in (0, 2a), as a - |x - a| where there is no

@@ -1,6 +1,7 @@
 #include "calc/count/walk/shell_forms.h"
 
 #include <bit>
+#include <cstring>
 
 #include "calc/count/arithmetic/fast_modulus.h"
 #include "calc/count/arithmetic/modular_roots.h"
@@ -83,7 +84,7 @@ std::uint32_t lifted_split_root(const walk_workspace& space, shell_memos& memos,
     const small_modulus_table& table = *space.moduli;
     const small_modulus& mod_p = table.moduli[p];
     const fast_modulus& wide_mod_p = space.primes->prime_modulus[part.index];
-    std::uint32_t x = space.symbols.root[part.index];
+    std::uint32_t x = root_of(space.symbols, part.index);
     const std::uint32_t inverse_of_2x = inverses_mod(table, p)[mod_p.reduce(2 * x)];
     // p * p = 1 mod 8, and each step doubles the bits of the inverse.
     std::uint32_t p_inverse = p;
@@ -103,7 +104,7 @@ std::uint32_t lifted_split_root(const walk_workspace& space, shell_memos& memos,
 
 // One root x of -D mod p^k for a split p (the other is p^k - x).
 inline std::uint32_t split_root(const walk_workspace& space, shell_memos& memos, const prime_power_part& part) {
-    return part.exponent == 1 ? space.symbols.root[part.index] : lifted_split_root(space, memos, part);
+    return part.exponent == 1 ? root_of(space.symbols, part.index) : lifted_split_root(space, memos, part);
 }
 
 // The roots of -D mod p^k for a ramified p into `roots`.
@@ -133,7 +134,9 @@ template <bool paired>
 std::uint32_t join_small_part(const small_modulus_table& table, const std::uint32_t* part_roots, int part_count,
                               std::uint32_t q, std::uint32_t modulus, const std::uint32_t* from, std::uint32_t count,
                               std::uint32_t* to) {
-    const small_modulus& mod_q = table.moduli[q];
+    // A copy: the stores to `to` could otherwise change it, for all the
+    // compiler knows, and it would be read again for every root.
+    const small_modulus mod_q = table.moduli[q];
     const std::uint32_t inverse = inverses_mod(table, q)[mod_q.reduce(modulus)];
     const std::uint32_t negated_inverse = q - inverse;
     const std::uint32_t joined_modulus = modulus * q;
@@ -171,7 +174,7 @@ std::uint32_t join_large_part(const small_modulus_table& table, const std::uint3
                               std::uint32_t* to) {
     const std::uint32_t m = modulus / 2;
     CLASSNO_ASSERT(m >= 1 && m <= largest_small_modulus && modulus % 2 == 0);
-    const small_modulus& mod_2m = table.moduli[modulus];
+    const small_modulus mod_2m = table.moduli[modulus];  // a copy, as in join_small_part
     const std::uint32_t v = inverses_mod(table, m)[table.moduli[m].reduce(q)];
     const std::uint32_t w = mod_2m.reduce(mod_2m.reduce(q) * v) == 1 ? v : v + m;
     const std::uint32_t joined_modulus = modulus * q;
@@ -210,11 +213,33 @@ std::uint32_t join_large_part(const small_modulus_table& table, const std::uint3
     return join_large_part<false>(table, part_roots, part_count, q, modulus, from, count, to);
 }
 
+// Joins the one root 0 of a ramified prime q (exponent 1) as the joins
+// above do with x2 = 0, whose terms are then 0: no list of roots, no frame.
+std::uint32_t join_root_zero(const small_modulus_table& table, std::uint32_t q, std::uint32_t modulus,
+                             const std::uint32_t* from, std::uint32_t count, std::uint32_t* to) {
+    if (q <= largest_small_modulus) {
+        const small_modulus mod_q = table.moduli[q];
+        const std::uint32_t negated_inverse = q - inverses_mod(table, q)[mod_q.reduce(modulus)];
+        for (std::uint32_t i = 0; i < count; ++i) to[i] = from[i] + modulus * mod_q.reduce(from[i] * negated_inverse);
+        return count;
+    }
+    const std::uint32_t m = modulus / 2;
+    CLASSNO_ASSERT(m >= 1 && m <= largest_small_modulus && modulus % 2 == 0);
+    const small_modulus mod_2m = table.moduli[modulus];
+    const std::uint32_t v = inverses_mod(table, m)[table.moduli[m].reduce(q)];
+    const std::uint32_t w = mod_2m.reduce(mod_2m.reduce(q) * v) == 1 ? v : v + m;
+    for (std::uint32_t i = 0; i < count; ++i) to[i] = q * mod_2m.reduce(from[i] * w);
+    return count;
+}
+
 // Joins the roots mod q of the odd prime power `part` to the `count` roots
 // mod `modulus` in `from`, into `to` (which may be `from` when count is 1).
 std::uint32_t join_part(const walk_workspace& space, shell_memos& memos, const prime_power_part& part,
                         std::uint32_t modulus, const std::uint32_t* from, std::uint32_t count, std::uint32_t* to) {
-    if (space.symbols.kind[part.index] != kind_split) return join_ramified_part(space, part, modulus, from, count, to);
+    if (kind_of(space.symbols, part.index) != kind_split) {
+        if (part.exponent == 1) return join_root_zero(*space.moduli, part.power, modulus, from, count, to);
+        return join_ramified_part(space, part, modulus, from, count, to);
+    }
     const std::uint32_t q = part.power;
     const small_modulus_table& table = *space.moduli;
     const std::uint32_t root = split_root(space, memos, part);
@@ -227,7 +252,7 @@ std::uint32_t join_part(const walk_workspace& space, shell_memos& memos, const p
 std::uint32_t list_first_odd_part(const walk_workspace& space, shell_memos& memos, const prime_power_part& part,
                                   std::uint32_t* roots) {
     int count = 2;
-    if (space.symbols.kind[part.index] == kind_split) {
+    if (kind_of(space.symbols, part.index) == kind_split) {
         roots[0] = split_root(space, memos, part);
         roots[1] = part.power - roots[0];
     } else {
@@ -324,15 +349,28 @@ std::uint32_t shell_forms(const walk_workspace& space, shell_memos& memos, std::
 namespace {
 using namespace leaf_vectors;
 
-// The forms of a = m * p for one split p <= 163 from the roots mod 2m of m,
-// as floats (below 2^15), four to a vector, s being p's root: each root r
-// joined to s, x = r + 2m * ((s - r) / 2m mod p), in floats, whole and
-// below 2^16, so exact. (s + p - r mod p) * (1 / 2m mod p) < 2 * 163^2 is
-// reduced once, without the choice of p or 0 to subtract first. The lanes
-// past the last root hold 0 and count nothing (`valid`).
-inline int_lanes forms_of_small_prime(const float_lanes* roots, const int_lanes* valid, std::uint32_t vector_count,
-                                      std::uint32_t m, std::uint32_t p, std::uint32_t s, std::uint32_t inverse,
-                                      std::uint32_t gap) {
+// The roots at places 4v to 4v + 3 of a list of `count`, as floats (below
+// 2^15), and which of them are in the list: those past it are read as they
+// stand (the lists keep room for them, walk_workspace.h) and left out.
+struct root_vector {
+    float_lanes roots;
+    int_lanes valid;
+};
+static_assert(lanes - 1 <= root_list_room, "the vectors read within the root lists");
+inline root_vector roots_at(const std::uint32_t* roots, std::uint32_t count, std::uint32_t v) {
+    int_lanes values;
+    std::memcpy(&values, roots + lanes * v, sizeof values);
+    const int_lanes places = {0, 1, 2, 3};
+    return root_vector{float_of(values), places < static_cast<std::int32_t>(count - lanes * v)};
+}
+
+// The forms of a = m * p for one split p <= 163 from the `count` roots mod
+// 2m of m, four to a vector, s being p's root: each root r joined to s,
+// x = r + 2m * ((s - r) / 2m mod p), in floats, whole and below 2^16, so
+// exact. (s + p - r mod p) * (1 / 2m mod p) < 2 * 163^2 is reduced once,
+// without the choice of p or 0 to subtract first.
+inline int_lanes forms_of_small_prime(const std::uint32_t* roots, std::uint32_t count, std::uint32_t m,
+                                      std::uint32_t p, std::uint32_t s, std::uint32_t inverse, std::uint32_t gap) {
     const float_modulus& mod_p = float_moduli.moduli[p];
     const float s_ahead = static_cast<float>(s + p), inverse_float = static_cast<float>(inverse);
     const float two_m = static_cast<float>(2 * m), a = static_cast<float>(m * p);
@@ -341,11 +379,12 @@ inline int_lanes forms_of_small_prime(const float_lanes* roots, const int_lanes*
     // a^2 < 2^30.
     const int_lanes threshold = static_cast<std::int32_t>(gap) - 1 - int_lanes{}, threshold_above = threshold + 1;
     int_lanes forms = {};
-    for (std::uint32_t v = 0; v < vector_count; ++v) {
-        const float_lanes j = reduced((s_ahead - reduced(roots[v], mod_p)) * inverse_float, mod_p);
-        const float_lanes x = roots[v] + two_m * j;  // in (0, 2a), neither 0 nor a
+    for (std::uint32_t v = 0; lanes * v < count; ++v) {
+        const root_vector r = roots_at(roots, count, v);
+        const float_lanes j = reduced((s_ahead - reduced(r.roots, mod_p)) * inverse_float, mod_p);
+        const float_lanes x = r.roots + two_m * j;  // in (0, 2a), neither 0 nor a, in the valid lanes
         const int_lanes square = square_of(truncated(least_of(x, a_lanes, two_a)));
-        forms -= ((square > threshold) + (square > threshold_above)) & valid[v];
+        forms += ((square > threshold) + (square > threshold_above)) & r.valid;
     }
     return forms;
 }
@@ -361,19 +400,6 @@ std::int64_t shell_forms_of_small_primes(const walk_workspace& space, shell_memo
     // divides.
     std::uint32_t cofactor_count;
     const std::uint32_t* const cofactor_roots = roots_mod_2a(space, memos, factors, cofactor_count);
-    constexpr std::uint32_t most_vectors = (most_roots_of_minus_D_mod_4a + lanes - 1) / lanes;
-    float_lanes roots[most_vectors];
-    int_lanes valid[most_vectors];
-    const std::uint32_t vector_count = (cofactor_count + lanes - 1) / lanes;
-    const int_lanes places = {0, 1, 2, 3};
-    for (std::uint32_t v = 0; v < vector_count; ++v) {
-        int_lanes values = {};
-        for (std::uint32_t l = 0; l < lanes && lanes * v + l < cofactor_count; ++l) {
-            values[l] = static_cast<std::int32_t>(cofactor_roots[lanes * v + l]);
-        }
-        roots[v] = float_of(values);
-        valid[v] = places < static_cast<std::int32_t>(cofactor_count - lanes * v);
-    }
     const small_modulus_table& table = *space.moduli;
     int_lanes forms = {};
     for (std::uint32_t k = first_split; k < end_split; ++k) {
@@ -382,8 +408,9 @@ std::int64_t shell_forms_of_small_primes(const walk_workspace& space, shell_memo
         CLASSNO_ASSERT(p <= largest_small_modulus && 2 * m * p < (1u << 16));
         const std::uint32_t inverse = inverses_mod(table, p)[table.moduli[p].reduce(2 * m)];
         const std::uint32_t a = m * p;
-        forms += forms_of_small_prime(roots, valid, vector_count, m, p, space.symbols.root[index], inverse,
+        forms += forms_of_small_prime(cofactor_roots, cofactor_count, m, p, root_of(space.symbols, index), inverse,
                                       4 * a * a - space.D);
     }
-    return std::int64_t{forms[0]} + forms[1] + forms[2] + forms[3];
+    // Each comparison that holds gives -1 in its lane.
+    return -(std::int64_t{forms[0]} + forms[1] + forms[2] + forms[3]);
 }

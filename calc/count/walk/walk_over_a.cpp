@@ -52,9 +52,11 @@ void add_forms_of(walk_workspace& space, std::uint32_t a, std::uint32_t root_cou
 // is the first `depth` parts of `factors`. Where a <= inner_limit and p is
 // split, each adds 2 * root_count(m), and where p is ramified,
 // root_count(m) (N(p) = 1 for odd p dividing D; 2 is never a leaf): those
-// are counted, not visited.
-void add_leaves(walk_workspace& space, std::uint32_t m, std::uint32_t root_count, int j, std::uint32_t outer,
-                std::uint32_t inner, factorization& factors, int depth) {
+// are counted, not visited. Inlined into its two calls: about 150 a count
+// near 2^31, where a call's frame and saved registers cost a fifth of it.
+[[gnu::always_inline]] inline void add_leaves(walk_workspace& space, std::uint32_t m, std::uint32_t root_count,
+                                              int j, std::uint32_t outer, std::uint32_t inner,
+                                              factorization& factors, int depth) {
     const std::uint16_t* const primes_up_to = space.primes->primes_up_to;
     const walk_prime& first = space.walk_primes[j];
     const std::uint32_t shell_index = primes_up_to[std::max(inner, first.prime - 1)];

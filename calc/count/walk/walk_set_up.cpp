@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "calc/count/arithmetic/fast_modulus.h"
 #include "calc/count/arithmetic/floor_sqrt.h"
@@ -61,7 +64,7 @@ void add_ramified_prime(walk_workspace& space, std::uint32_t index) {
     const int place = space.ramified_count++;
     space.ramified_index[place] = static_cast<std::uint16_t>(index);
     space.ramified_place[index] = static_cast<std::uint8_t>(place);
-    space.symbols.kind[index] = kind_ramified;
+    space.symbols.kind_and_root[index] = kind_ramified;
     // Only the powers that divide some a <= a_limit are asked for.
     int exponents = 0;
     for (std::uint32_t power = p; power <= space.a_limit; power *= p) exponents++;
@@ -74,6 +77,28 @@ void add_ramified_prime(walk_workspace& space, std::uint32_t index) {
     } else {
         list_ramified_root_counts(*space.primes, index, space.D, exponents, factors);
     }
+}
+
+// The split bits of the eight primes from `entries`, bit l for the l-th:
+// bit 1 of each kind (kind_split is the only kind with bit 1 set).
+inline std::uint32_t split_bits(const std::uint32_t* entries) {
+    static_assert(kind_inert >> 1 == 0 && kind_ramified >> 1 == 0 && kind_split >> 1 == 1);
+#if defined(__SSE2__)
+    // Bit 1 of each 32-bit lane moved to its sign, four signs a movemask.
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + 4));
+    return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_slli_epi32(low, 30))) |
+                                      _mm_movemask_ps(_mm_castsi128_ps(_mm_slli_epi32(high, 30))) << 4);
+#else
+    // In the vector types of GCC and Clang: each lane's bit at its place.
+    typedef std::uint32_t entry_lanes __attribute__((vector_size(16)));
+    entry_lanes low, high;
+    std::memcpy(&low, entries, sizeof low);
+    std::memcpy(&high, entries + 4, sizeof high);
+    const entry_lanes places = {1, 2, 4, 8};
+    const entry_lanes bits = ((low >> 1 & 1u) * places) | ((high >> 1 & 1u) * places) << 4;
+    return bits[0] | bits[1] | bits[2] | bits[3];
+#endif
 }
 
 // For each byte of split bits (bit l: the l-th of eight primes split):
@@ -100,18 +125,15 @@ static_assert(sizeof(split_byte_table) == split_byte_table_bytes);
 
 // The running count of split primes and the split primes, for every prime
 // up to a_limit. Eight primes at a time: the byte of their split bits
-// from one 64-bit word of their kinds (kind_split is the only kind with
-// bit 1 set), then both lists from split_bytes, each eight in one store of
+// from their entries (split_bits), then both lists from split_bytes, each eight in one store of
 // 16-bit lanes that writes ahead only where the next ones will (vector
 // types of GCC and Clang, which every target compiles); the last few
 // primes one at a time.
 void list_split_primes(walk_workspace& space, std::uint32_t prime_count) {
-    static_assert(kind_inert >> 1 == 0 && kind_ramified >> 1 == 0 && kind_split >> 1 == 1);
     typedef std::uint16_t index_lanes __attribute__((vector_size(16)));
-    constexpr std::uint64_t low_bits = 0x0101010101010101;
     // Through local pointers that alias nothing: stores to the byte and
     // 16-bit arrays would otherwise force every count to be reloaded.
-    const std::uint8_t* __restrict kind = space.symbols.kind;
+    const std::uint32_t* __restrict kind_and_root = space.symbols.kind_and_root;
     std::uint16_t* __restrict split_primes = space.split_primes;
     std::uint16_t* __restrict split_among_first = space.split_among_first;
     split_among_first[0] = 0;
@@ -120,20 +142,10 @@ void list_split_primes(walk_workspace& space, std::uint32_t prime_count) {
     // Index 0 is 2, ramified (set_up_walk marks it first): it counts as any
     // other. Every write stays below prime_count + 1, and split_count + 8
     // <= i + 8 <= prime_count.
-    CLASSNO_ASSERT(kind[0] == kind_ramified);
+    CLASSNO_ASSERT(kind_of(space.symbols, 0) == kind_ramified);
     index_lanes count_lanes = {0, 0, 0, 0, 0, 0, 0, 0}, index_lanes_of_i = count_lanes;
     for (; i + 8 <= prime_count; i += 8) {
-        std::uint64_t kinds;
-        std::memcpy(&kinds, kind + i, sizeof kinds);
-        // The bytes' bit 1s gathered into one byte, byte l's to bit l
-        // whatever the order of the bytes in the word.
-        std::uint32_t mask;
-        if constexpr (std::endian::native == std::endian::little) {
-            mask = static_cast<std::uint32_t>((((kinds >> 1) & low_bits) * 0x0102040810204080) >> 56);
-        } else {
-            mask = 0;
-            for (int l = 0; l < 8; ++l) mask |= static_cast<std::uint32_t>(kind[i + l] >> 1) << l;
-        }
+        const std::uint32_t mask = split_bits(kind_and_root + i);
         index_lanes running, places;
         std::memcpy(&running, split_bytes.running[mask], sizeof running);
         std::memcpy(&places, split_bytes.places[mask], sizeof places);
@@ -150,7 +162,7 @@ void list_split_primes(walk_workspace& space, std::uint32_t prime_count) {
     for (; i < prime_count; ++i) {
         // Written every time, kept only when split: no branch to mispredict.
         split_primes[split_count] = static_cast<std::uint16_t>(i);
-        split_count += kind[i] == kind_split;
+        split_count += static_cast<std::uint8_t>(kind_and_root[i]) == kind_split;
         split_among_first[i + 1] = static_cast<std::uint16_t>(split_count);
     }
 }
@@ -187,7 +199,7 @@ void list_usable_primes(walk_workspace& space, std::uint32_t prime_count) {
     int ramified_before = 0;
     auto record = [&](std::uint32_t index, std::uint64_t reciprocal) {
         const std::uint32_t p = table.primes[index];
-        const bool split = space.symbols.kind[index] == kind_split;
+        const bool split = kind_of(space.symbols, index) == kind_split;
         while (ramified_before < space.odd_ramified_count && space.odd_ramified[ramified_before] < index) {
             ramified_before++;
         }
@@ -209,10 +221,10 @@ void list_usable_primes(walk_workspace& space, std::uint32_t prime_count) {
     for (std::uint32_t i = 1; i < below_limit; ++i) {
         space.usable[usable_count] = static_cast<std::uint16_t>(i);
         space.walk_primes[usable_count] = record(i, small_reciprocals.reciprocal[i]);
-        usable_count += space.symbols.kind[i] != kind_inert;
+        usable_count += kind_of(space.symbols, i) != kind_inert;
     }
     for (std::uint32_t i = std::max<std::uint32_t>(below_limit, 1); i < prime_count; ++i) {
-        if (space.symbols.kind[i] == kind_inert) continue;
+        if (kind_of(space.symbols, i) == kind_inert) continue;
         space.usable[usable_count] = static_cast<std::uint16_t>(i);
         space.walk_primes[usable_count++] = record(i, quotient_reciprocal(table.primes[i]));
         break;

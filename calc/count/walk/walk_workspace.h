@@ -43,6 +43,9 @@ struct factorization {
 
 // What the shell lists at the first a that needs it and keeps for the rest
 // of the count, cleared at its start.
+// The places past the end of a root list that the small-prime leaves read.
+constexpr int root_list_room = 3;
+
 struct shell_memos {
     // For D without a two-adic root (walk_workspace::two_adic_root = 0): the
     // classes mod 2^(e+1) for each 2^e in a, listed at the first a that has
@@ -58,11 +61,13 @@ struct shell_memos {
     // a share their first prime powers. For the last factorization listed,
     // the roots mod 2 * (its first d + 1 prime powers) for each depth d <
     // prefix_depth, with those powers (one power of a prime stands for the
-    // prime and the exponent). prefix_depth = 0 before the first.
+    // prime and the exponent). prefix_depth = 0 before the first. The
+    // small-prime leaves read each list four at a time, up to three places
+    // past its end (shell_forms.cpp).
     int prefix_depth;
     std::uint32_t prefix_power[most_distinct_primes_of_a];
     std::uint32_t prefix_count[most_distinct_primes_of_a];
-    std::uint32_t prefix_roots[most_distinct_primes_of_a][most_roots_of_minus_D_mod_4a];
+    std::uint32_t prefix_roots[most_distinct_primes_of_a][most_roots_of_minus_D_mod_4a + root_list_room];
 };
 
 // floor(n / d) for n < 2^16 and 1 <= d < 2^16 by one product: with
@@ -88,6 +93,10 @@ struct walk_prime {
     // odd ramified ones (odd_ramified) come before it.
     std::uint16_t split_before, odd_ramified_before;
 };
+
+// The places past the last split prime that the leaves read, in blocks of
+// four, and leave out (shell_leaves.cpp).
+constexpr int split_list_room = 3;
 
 struct walk_workspace {
     std::uint32_t D, a_limit, inner_limit;
@@ -117,8 +126,9 @@ struct walk_workspace {
     int odd_ramified_count;
     // How many of the first n small primes are split, and the split ones,
     // ascending by index: those of indices [i, j) are split_primes[n_i, n_j).
+    // The leaves read a few places past the last (split_list_room).
     std::uint16_t split_among_first[small_prime_count + 1];
-    std::uint16_t split_primes[small_prime_count];
+    std::uint16_t split_primes[small_prime_count + split_list_room];
     shell_memos memos;
     const small_prime_table* primes;
     const small_modulus_table* moduli;
