@@ -18,10 +18,7 @@ namespace neon {
 #define CLASSNO_PASS_TARGET
 #define CLASSNO_LANES inline __attribute__((always_inline))
 
-typedef std::int16_t lanes __attribute__((vector_size(16)));
-constexpr lane_vectors shape = {.lane_count = 8, .lane_bits = 16, .blocks_together = 4, .power_vectors_a_step = 8};
-
-#include "calc/count/prime_pass/prime_pass_vector_lanes.h"
+#include "calc/count/prime_pass/prime_pass_128_bit_lanes.h"
 
 CLASSNO_LANES int16x8_t s16(lanes a) { return reinterpret_cast<int16x8_t>(a); }
 CLASSNO_LANES uint16x8_t u16(lanes a) { return reinterpret_cast<uint16x8_t>(a); }

@@ -14,10 +14,7 @@ namespace portable_vectors {
 #define CLASSNO_PASS_TARGET
 #define CLASSNO_LANES inline __attribute__((always_inline))
 
-typedef std::int16_t lanes __attribute__((vector_size(16)));
-constexpr lane_vectors shape = {.lane_count = 8, .lane_bits = 16, .blocks_together = 4, .power_vectors_a_step = 8};
-
-#include "calc/count/prime_pass/prime_pass_vector_lanes.h"
+#include "calc/count/prime_pass/prime_pass_128_bit_lanes.h"
 
 // The high halves of the 16 x 16-bit products, one instruction where the
 // target has it: Clang finds it in the widened product, GCC in a loop,

@@ -15,10 +15,7 @@ namespace wasm_simd {
 #define CLASSNO_PASS_TARGET
 #define CLASSNO_LANES inline
 
-typedef std::int16_t lanes __attribute__((vector_size(16)));
-constexpr lane_vectors shape = {.lane_count = 8, .lane_bits = 16, .blocks_together = 4, .power_vectors_a_step = 8};
-
-#include "calc/count/prime_pass/prime_pass_vector_lanes.h"
+#include "calc/count/prime_pass/prime_pass_128_bit_lanes.h"
 
 CLASSNO_LANES v128_t v128(lanes a) { return reinterpret_cast<v128_t>(a); }
 CLASSNO_LANES lanes of(v128_t a) { return reinterpret_cast<lanes>(a); }
