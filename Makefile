@@ -126,13 +126,18 @@ windows:
 	  -DCLASSNO_TESTS=$(WINDOWS_TESTS) -DCMAKE_FIND_ROOT_PATH=$(WINDOWS_GTEST)
 	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target classno
 
-# GoogleTest from Debian's sources, built with the cross compiler.
+# GoogleTest from Debian's sources, built with a cross compiler: $(call
+# cross_googletest,TOOLCHAIN,BUILD_DIR,PREFIX).
+define cross_googletest
+	cmake -S /usr/src/googletest -B $(2)/googletest-build -DCMAKE_TOOLCHAIN_FILE=$(1) \
+	  -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX=$(3)
+	cmake --build $(2)/googletest-build -j $(JOBS)
+	cmake --install $(2)/googletest-build
+endef
+
 $(WINDOWS_GTEST)/lib/libgtest.a:
 	bash cmake/windows-tools.sh test
-	cmake -S /usr/src/googletest -B $(WINDOWS_DIR)/googletest-build -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) \
-	  -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX=$(WINDOWS_GTEST)
-	cmake --build $(WINDOWS_DIR)/googletest-build -j $(JOBS)
-	cmake --install $(WINDOWS_DIR)/googletest-build
+	$(call cross_googletest,$(WINDOWS_TOOLCHAIN),$(WINDOWS_DIR),$(WINDOWS_GTEST))
 
 # The prefix is prepared before the first Wine call of the build (test
 # discovery); Wine's server for it is stopped at the end. A cross-built test
@@ -156,6 +161,52 @@ package-windows:
 	bash cmake/windows-tools.sh package
 	$(MAKE) windows
 	cmake --build $(WINDOWS_DIR) --target windows_zip
+
+# 64-bit Arm Linux: a cross build with Debian's aarch64 compiler in
+# $(ARM64_DIR) (build-arm64/classno), tested under QEMU's user-mode emulator:
+# every unit, platform and end-to-end test cross-built and run through
+# CTest's emulator, over a root of the build's own (cmake/arm64-root.sh).
+# Each target installs what it needs when it is missing (cmake/arm64-tools.sh).
+ARM64_DIR ?= build-arm64
+ARM64_TESTS ?= OFF
+ARM64_TOOLCHAIN = $(CURDIR)/cmake/aarch64-linux-gnu.cmake
+ARM64_GTEST = $(CURDIR)/$(ARM64_DIR)/googletest
+ARM64_ROOT = $(CURDIR)/$(ARM64_DIR)/arm64-root
+.PHONY: arm64 test-arm64 package-arm64
+
+arm64:
+	bash cmake/arm64-tools.sh $(if $(filter ON,$(ARM64_TESTS)),test,build)
+	cmake -S . -B $(ARM64_DIR) -DCMAKE_TOOLCHAIN_FILE=$(ARM64_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
+	  -DCLASSNO_TESTS=$(ARM64_TESTS) -DCMAKE_FIND_ROOT_PATH=$(ARM64_GTEST) -DCLASSNO_ARM64_ROOT=$(ARM64_ROOT)
+	cmake --build $(ARM64_DIR) -j $(JOBS) --target classno
+
+$(ARM64_GTEST)/lib/libgtest.a:
+	bash cmake/arm64-tools.sh test
+	$(call cross_googletest,$(ARM64_TOOLCHAIN),$(ARM64_DIR),$(ARM64_GTEST))
+
+# The root comes before the build: test discovery runs the tests under QEMU.
+test-arm64: $(ARM64_GTEST)/lib/libgtest.a
+	bash cmake/arm64-root.sh $(ARM64_ROOT)
+	$(MAKE) arm64 ARM64_TESTS=ON
+	cmake --build $(ARM64_DIR) -j $(JOBS)
+	cd $(ARM64_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The instructions counts take on the Arm build, counted under QEMU
+# (bench/qemu_instructions.sh): a count near 2^31 on every path it has, and
+# trial division against the prime pass near their crossover.
+.PHONY: bench-arm64
+bench-arm64:
+	bash cmake/arm64-tools.sh test
+	bash cmake/arm64-root.sh $(ARM64_ROOT)
+	$(MAKE) arm64
+	cmake --build $(ARM64_DIR) -j $(JOBS) --target count_runs
+	bash bench/qemu_instructions.sh $(ARM64_DIR)/count_runs $(ARM64_ROOT)
+
+# build-arm64/classno_VERSION_arm64.deb, VERSION from CMakeLists.txt
+package-arm64:
+	bash cmake/arm64-tools.sh package
+	$(MAKE) arm64
+	cd $(ARM64_DIR) && umask 022 && cpack -G DEB
 
 # The web page: the program built with emscripten beside the page around it
 # (web/), a static site in $(WEB_SITE). `make serve-web` serves it on
@@ -245,7 +296,8 @@ bench-web: web
 	@echo "WebAssembly with SIMD (node):"; node $(WEB_SIMD_DIR)/count_loop_simd.js
 	@echo "WebAssembly without SIMD (node):"; node $(WEB_DIR)/cmake/count_loop.js
 
-# A release in $(RELEASE_DIR)/artefacts: the Debian package, the Windows ZIP,
+# A release in $(RELEASE_DIR)/artefacts: the Debian packages (this machine's
+# and 64-bit Arm's), the Windows ZIP,
 # the web site as a ZIP with a README.txt on hosting, the source archive of
 # the commit, and SHA256SUMS. Each is built in a folder of its own under
 # $(RELEASE_DIR). Every time stamp in them is the commit's (SOURCE_DATE_EPOCH)
@@ -287,6 +339,7 @@ release-steps:
 	cmake --build $(RELEASE_DIR)/linux -j $(JOBS)
 	cd $(RELEASE_DIR)/linux && umask 022 && cpack -G DEB
 	$(MAKE) package-windows WINDOWS_DIR=$(RELEASE_DIR)/windows
+	$(MAKE) package-arm64 ARM64_DIR=$(RELEASE_DIR)/arm64
 	$(MAKE) web WEB_DIR=$(RELEASE_DIR)/web
 	mkdir -p $(RELEASE_ARTEFACTS)
 	sed 's/@VERSION@/$(RELEASE_VERSION)/' packaging/web/README.txt > $(RELEASE_DIR)/web/README.txt
@@ -297,6 +350,7 @@ release-steps:
 	  $(RELEASE_DIR)/web/site $(RELEASE_DIR)/web/README.txt $(RELEASE_DIR)/web/nginx.conf $(RELEASE_DIR)/web/.htaccess \
 	  $(RELEASE_DIR)/web/CHANGES.txt LICENSE packaging/web/LICENSES.txt
 	cp $(RELEASE_DIR)/linux/classno_$(subst -,+,$(RELEASE_VERSION))_*.deb \
+	  $(RELEASE_DIR)/arm64/classno_$(subst -,+,$(RELEASE_VERSION))_arm64.deb \
 	  $(RELEASE_DIR)/windows/classno-$(RELEASE_VERSION)-win64.zip $(RELEASE_ARTEFACTS)/
 	@# The commit as git keeps it (a dirty tree: as it stands, in a commit of
 	@# the same time), modes 755 and 644, every time the commit's; gzip
@@ -349,7 +403,7 @@ clean:
 	@# A Wine server left running on a deleted prefix can no longer be stopped by name.
 	@if [ -d $(WINDOWS_PREFIX) ] && command -v wineserver >/dev/null; then \
 	  WINEPREFIX=$(WINDOWS_PREFIX) wineserver -k 2>/dev/null || true; fi
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(WEB_DIR) $(WINDOWS_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(WEB_DIR) $(WINDOWS_DIR) $(ARM64_DIR)
 	rm -rf $(RELEASE_DIR) $(RELEASE_TEST_DIR)
 	rm -rf --one-file-system $(FRESH_DIR)
 
@@ -377,7 +431,11 @@ help:
 	@echo "  windows         the MinGW-w64 cross build, build-windows/classno.exe"
 	@echo "  test-windows    the Windows build's tests under Wine, and its end-to-end tests from a host build"
 	@echo "  package-windows build-windows/classno-VERSION-win64.zip"
-	@echo "  release         the .deb, the Windows ZIP, the web site ZIP and the source archive with SHA256SUMS in build-release/artefacts (RELEASE_DIRTY=1: from a tree with changes)"
+	@echo "  arm64           the 64-bit Arm cross build, build-arm64/classno"
+	@echo "  test-arm64      the Arm build's unit, platform and end-to-end tests under QEMU"
+	@echo "  package-arm64   build-arm64/classno_VERSION_arm64.deb"
+	@echo "  bench-arm64     instructions of counts on the Arm build under QEMU, path by path, and the crossover"
+	@echo "  release         the .debs (this machine's, arm64), the Windows ZIP, the web site ZIP and the source archive with SHA256SUMS in build-release/artefacts (RELEASE_DIRTY=1: from a tree with changes)"
 	@echo "  release-steps   the steps of make release, without its removal of the artefacts when one fails"
 	@echo "  test-release    two clones of HEAD each make a release (one under umask 077); their bytes must be the same"
 	@echo "  clean           remove every build folder above"

@@ -39,7 +39,7 @@ TEST(e2e_dialogue, standard_input_is_left_after_the_last_consumed_byte) {
     temporary_file input("23\n0\nthe rest\n");
     run_options options;
     options.program = "/bin/sh";
-    options.arguments = {"-c", "(\"$0\"; printf '|'; cat) < \"$1\"", classno_path(), input.path};
+    options.arguments = shell_arguments("(\"$@\"; printf '|'; cat) < \"$0\"", input.path);
     run_result result = run_program(options);
     expect_normal_end(result);
     // The line end after 0 was looked at but not consumed.
@@ -55,7 +55,7 @@ TEST(e2e_dialogue, utf16_input_is_left_after_the_last_consumed_unit) {
     temporary_file input(utf16_file(u"23\r\n0\r", true) + rest);
     run_options options;
     options.program = "/bin/sh";
-    options.arguments = {"-c", "(\"$0\"; printf '|'; cat) < \"$1\"", classno_path(), input.path};
+    options.arguments = shell_arguments("(\"$@\"; printf '|'; cat) < \"$0\"", input.path);
     run_result result = run_program(options);
     expect_normal_end(result);
     EXPECT_EQ(mask_time_stamps(result.out), prompt_cycle + counted(3) + prompt_cycle + "|" + rest);
@@ -76,7 +76,11 @@ TEST(e2e_dialogue, interrupt_with_file_output_leaves_only_whole_blocks) {
         int fd = open(output.path.c_str(), O_WRONLY | O_TRUNC);
         dup2(fd, 1);
         close(fd);
-        execl(classno_path().c_str(), classno_path().c_str(), static_cast<char*>(nullptr));
+        const std::vector<std::string> command = classno_command();
+        std::vector<char*> argv;
+        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
         _exit(127);
     }
     close(to_child[0]);

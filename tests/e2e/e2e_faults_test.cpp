@@ -62,7 +62,7 @@ TEST(e2e_faults, output_to_dev_null_takes_everything_and_ends_with_0) {
 TEST(e2e_faults, a_shell_sees_74_from_a_table_into_a_full_device) {
     run_options options;
     options.program = "/bin/sh";
-    options.arguments = {"-c", "seq 1 10 | \"$0\" > /dev/full; echo $?", classno_path()};
+    options.arguments = shell_arguments("seq 1 10 | \"$@\" > /dev/full; echo $?", "sh");
     run_result result = run_program(options);
     expect_normal_end(result);
     EXPECT_EQ(result.out, "74\n");

@@ -28,7 +28,7 @@ TEST(e2e_signals, file_size_limit_refuses_the_writes_beyond_it_the_dialogue_goes
         temporary_file output;
         run_options options;
         options.program = row.shell;
-        options.arguments = {"-c", "ulimit -f 2 && exec \"$0\"", classno_path()};
+        options.arguments = shell_arguments("ulimit -f 2 && exec \"$@\"", row.shell);
         for (int i = 0; i < 2000; ++i) options.input += "23\n";
         options.out = {stream_target::file, output.path};
         run_result result = run_program(options);

@@ -4,10 +4,13 @@
 # runs a dialogue and carries the manual page, copyright and changelog.
 # lintian (on the package) and mandoc (on the manual page) run when they are
 # installed; any error or warning of theirs fails the test.
-# Usage: package_test.sh BUILD_DIR SOURCE_DIR
+# Usage: package_test.sh BUILD_DIR SOURCE_DIR [EMULATOR...]
+# A cross build's program runs under the emulator given after the folders.
 set -euo pipefail
 build=$1
 source=$2
+shift 2
+emulator=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 trap 'echo "package test failed at line $LINENO" >&2' ERR
@@ -84,7 +87,7 @@ test "$(signed "$work/maintained/changelog.gz")" = "$maintainer"
 grep -qF "set(CPACK_DEBIAN_PACKAGE_MAINTAINER \"$maintainer\")" "$work/maintained/CPackConfig.cmake"
 # Only that line differs from packaging/changelog.
 test "$(diff <(zcat "$work/maintained/changelog.gz") "$source/packaging/changelog" | grep -c '^[<>]')" = 2
-output=$(printf '23\n0\n' | "$work/root/usr/bin/classno" | LC_ALL=C tr -d '\r')
+output=$(printf '23\n0\n' | "${emulator[@]}" "$work/root/usr/bin/classno" | LC_ALL=C tr -d '\r')
 LC_ALL=C grep -a -q '^input D = ' <<<"$output"
 LC_ALL=C grep -a -q $'^\x97\xde\x90\x94 = 3$' <<<"$output"
 echo "installed and packaged classno works"

@@ -2,9 +2,9 @@
 # A batch split by GNU parallel into chunks, each counted by its own process
 # on 4 jobs and put back in order, gives the counts of one process: each
 # chunk's dialogue ends at the end of its input.
-# Usage: parallel_test.sh path/to/classno
+# Usage: parallel_test.sh [EMULATOR...] path/to/classno
+# (a cross build's program after the emulator it runs under)
 set -eu
-binary=$1
 if ! command -v parallel >/dev/null 2>&1; then
   echo "GNU parallel is not installed (Debian package parallel): skipped"
   exit 77
@@ -15,9 +15,9 @@ trap 'rm -rf "$work"' EXIT
 # The counts stand on the result lines, the only ones ending in " = " and digits.
 counts() { LC_ALL=C awk '/ = [0-9]+\r$/ { sub(/\r$/, ""); print $NF }'; }
 
-seq 1 50000 | "$binary" | counts > "$work/one_process"
+seq 1 50000 | "$@" | counts > "$work/one_process"
 # Blocks of 32 KiB: about ten chunks, so that the 4 jobs really share them.
-seq 1 50000 | parallel --will-cite --pipe --block 32k -k -j 4 "$binary" | counts > "$work/parallel"
+seq 1 50000 | parallel --will-cite --pipe --block 32k -k -j 4 "$@" | counts > "$work/parallel"
 
 lines=$(wc -l < "$work/one_process")
 if [ "$lines" -ne 50000 ]; then

@@ -21,9 +21,11 @@ double seconds_since(steady::time_point start) {
     return std::chrono::duration<double>(steady::now() - start).count();
 }
 
-std::vector<char*> argv_of(const std::string& program, const std::vector<std::string>& arguments) {
+// `command` and then `arguments`, as execv takes them; the strings must
+// outlive the result.
+std::vector<char*> argv_of(const std::vector<std::string>& command, const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     return argv;
@@ -85,9 +87,32 @@ void fill_status(run_result& result, int status) {
 
 std::string classno_path() { return CLASSNO_BINARY; }
 
+std::vector<std::string> classno_command() {
+    std::vector<std::string> command;
+#ifdef CLASSNO_EMULATOR
+    // Its words between bars (tests/e2e/CMakeLists.txt).
+    const std::string emulator = CLASSNO_EMULATOR;
+    for (std::size_t start = 0; start <= emulator.size();) {
+        std::size_t end = emulator.find('|', start);
+        if (end == std::string::npos) end = emulator.size();
+        if (end > start) command.push_back(emulator.substr(start, end - start));
+        start = end + 1;
+    }
+#endif
+    command.push_back(classno_path());
+    return command;
+}
+
+std::vector<std::string> shell_arguments(const std::string& script, const std::string& zeroth) {
+    std::vector<std::string> arguments = {"-c", script, zeroth};
+    for (const std::string& word : classno_command()) arguments.push_back(word);
+    return arguments;
+}
+
 run_result run_program(const run_options& options) {
     signal(SIGPIPE, SIG_IGN);  // a child that ends early must not end the test
-    std::string program = options.program.empty() ? classno_path() : options.program;
+    const std::vector<std::string> command =
+        options.program.empty() ? classno_command() : std::vector<std::string>{options.program};
     int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1};
     if (options.in.kind == stream_target::pipe && pipe(in_pipe) != 0) return {};
     if (options.out.kind == stream_target::pipe && pipe(out_pipe) != 0) return {};
@@ -108,7 +133,7 @@ run_result run_program(const run_options& options) {
         pipe_ends[1] = broken[1];
     }
 
-    std::vector<char*> argv = argv_of(program, options.arguments);
+    std::vector<char*> argv = argv_of(command, options.arguments);
     pid_t pid = fork();
     if (pid == 0) {
         signal(SIGPIPE, options.broken_pipe_signal_ignored ? SIG_IGN : SIG_DFL);
@@ -119,7 +144,7 @@ run_result run_program(const run_options& options) {
         place(options.out, 1, out_pipe[1]);
         place(options.err, 2, err_pipe[1]);
         change_environment(options.environment);
-        execv(program.c_str(), argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     for (int fd : {in_pipe[0], out_pipe[1], err_pipe[1]}) {
@@ -201,14 +226,14 @@ pty_process start_on_pty(const std::vector<std::string>& arguments, const enviro
     modes.c_cc[VINTR] = 0x03;
     modes.c_cc[VEOF] = 0x04;
     modes.c_cc[VMIN] = 1;
-    std::string program = classno_path();
-    std::vector<char*> argv = argv_of(program, arguments);
+    const std::vector<std::string> command = classno_command();
+    std::vector<char*> argv = argv_of(command, arguments);
     process.pid = forkpty(&process.master, nullptr, &modes, nullptr);
     if (process.pid == 0) {
         signal(SIGINT, interrupt_ignored ? SIG_IGN : SIG_DFL);
         if (non_blocking) set_non_blocking(0);  // one open terminal: handles 1 and 2 too
         change_environment(environment);
-        execv(program.c_str(), argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     return process;

@@ -53,6 +53,14 @@ run_result run_program(const run_options& options);
 
 std::string classno_path();
 
+// What starts the built classno: its path, after the emulator's command
+// where the tests of a cross build run under one (CLASSNO_EMULATOR).
+std::vector<std::string> classno_command();
+
+// The arguments of a shell's -c for `script`, which starts the program as
+// "$@" and finds its own argument in $0 (`zeroth`).
+std::vector<std::string> shell_arguments(const std::string& script, const std::string& zeroth);
+
 // A process on the slave side of a pseudo-terminal, with echo and output
 // post-processing off, so that the master sees exactly the program's bytes.
 struct pty_process {

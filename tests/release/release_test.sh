@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A release folder as `make release` leaves it: the four artefacts and a
+# A release folder as `make release` leaves it: the artefacts and a
 # SHA256SUMS that verifies exactly them, each readable by all; one version
 # in the sources (version_test.sh) and in every artefact, the web page's
-# foot and service worker among them; the Debian package with its files,
+# foot and service worker among them; the Debian packages (the build
+# machine's and 64-bit Arm's) each with its files,
 # their modes, its changelog signed by its maintainer, and clean under
 # lintian; the Windows ZIP (windows_zip_test.sh); the web site's archive
 # with the page, the program, the README.txt on hosting, the changes, and
@@ -20,13 +21,15 @@ cd "$release"
 
 # Debian's version has +dirty where the others have -dirty.
 numbers=${version%%-*} deb_version=${version//-/+}
-deb=$(ls classno_"$deb_version"_*.deb)
+# One Debian package an architecture: the build machine's and 64-bit Arm's.
+debs=$(ls classno_"$deb_version"_*.deb)
+grep -qx "classno_${deb_version}_arm64.deb" <<<"$debs" || fail "no 64-bit Arm package among $debs"
 windows_zip=classno-$version-win64.zip
 web_zip=classno-$version-web.zip
 source_archive=classno-$version.tar.gz
 export LC_ALL=C
 bash "$here/version_test.sh" "$source"
-artefacts=$(printf '%s\n' "$deb" "$windows_zip" "$web_zip" "$source_archive" | sort | tr '\n' ' ')
+artefacts=$(printf '%s\n' $debs "$windows_zip" "$web_zip" "$source_archive" | sort | tr '\n' ' ')
 [ "$(ls | tr '\n' ' ')" = "SHA256SUMS $artefacts" ] || fail "the folder holds $(ls | tr '\n' ' ')"
 [ "$(awk '{print $2}' SHA256SUMS | sort | tr '\n' ' ')" = "$artefacts" ] ||
   fail "SHA256SUMS lists $(awk '{print $2}' SHA256SUMS | tr '\n' ' ')"
@@ -37,35 +40,40 @@ cp -r "$release" "$work/tampered"
 printf 'x' >> "$work/tampered/$web_zip"
 if (cd "$work/tampered" && sha256sum --quiet -c SHA256SUMS >/dev/null 2>&1); then fail "a changed archive still verifies"; fi
 
-# The Debian package: its own manual page, copyright and changelog.
-[ "$(dpkg-deb -f "$deb" Version)" = "$deb_version" ] || fail "$deb is not version $deb_version"
-# Folders 755, files 644, the program 755, whatever the umask of the build.
-while read -r mode path; do
-  case $mode:$path in
-    drwxr-xr-x:*/|-rwxr-xr-x:./usr/bin/*|-rw-r--r--:*) ;;
-    *) fail "$deb holds $path with mode $mode" ;;
-  esac
-done < <(dpkg-deb -c "$deb" | awk '{print $1, $6}')
-[ "$(ar tv "$deb" | awk '{print $1}' | sort -u)" = rw-r--r-- ] || fail "$deb has members of modes $(ar tv "$deb" | awk '{print $1}' | sort -u | tr '\n' ' ')"
-changelog=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/classno/changelog.gz | zcat)
-[ "$(head -n 1 <<<"$changelog")" = "classno ($numbers) unstable; urgency=medium" ] ||
-  fail "the package's changelog begins $(head -n 1 <<<"$changelog")"
-signed=$(grep -m1 '^ -- ' <<<"$changelog" | sed 's/^ -- \(.*>\)  .*/\1/')
-[ "$signed" = "$(dpkg-deb -f "$deb" Maintainer)" ] ||
-  fail "the changelog's entry is signed $signed, the package's maintainer is $(dpkg-deb -f "$deb" Maintainer)"
-files=$(dpkg-deb -c "$deb" | awk '{print $6}' | sort | tr '\n' ' ')
-for file in ./usr/bin/classno ./usr/share/man/man1/classno.1.gz ./usr/share/doc/classno/copyright \
-    ./usr/share/doc/classno/changelog.gz; do
-  grep -qF " $file " <<<" $files" || fail "$deb has no $file"
+# Each Debian package: its own manual page, copyright and changelog, for the
+# architecture its name gives.
+for deb in $debs; do
+  architecture=${deb##*_} && architecture=${architecture%.deb}
+  [ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] || fail "$deb is not for $architecture"
+  [ "$(dpkg-deb -f "$deb" Version)" = "$deb_version" ] || fail "$deb is not version $deb_version"
+  # Folders 755, files 644, the program 755, whatever the umask of the build.
+  while read -r mode path; do
+    case $mode:$path in
+      drwxr-xr-x:*/|-rwxr-xr-x:./usr/bin/*|-rw-r--r--:*) ;;
+      *) fail "$deb holds $path with mode $mode" ;;
+    esac
+  done < <(dpkg-deb -c "$deb" | awk '{print $1, $6}')
+  [ "$(ar tv "$deb" | awk '{print $1}' | sort -u)" = rw-r--r-- ] || fail "$deb has members of modes $(ar tv "$deb" | awk '{print $1}' | sort -u | tr '\n' ' ')"
+  changelog=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/classno/changelog.gz | zcat)
+  [ "$(head -n 1 <<<"$changelog")" = "classno ($numbers) unstable; urgency=medium" ] ||
+    fail "the package's changelog begins $(head -n 1 <<<"$changelog")"
+  signed=$(grep -m1 '^ -- ' <<<"$changelog" | sed 's/^ -- \(.*>\)  .*/\1/')
+  [ "$signed" = "$(dpkg-deb -f "$deb" Maintainer)" ] ||
+    fail "the changelog's entry is signed $signed, the package's maintainer is $(dpkg-deb -f "$deb" Maintainer)"
+  files=$(dpkg-deb -c "$deb" | awk '{print $6}' | sort | tr '\n' ' ')
+  for file in ./usr/bin/classno ./usr/share/man/man1/classno.1.gz ./usr/share/doc/classno/copyright \
+      ./usr/share/doc/classno/changelog.gz; do
+    grep -qF " $file " <<<" $files" || fail "$deb has no $file"
+  done
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/classno.1.gz | zcat | cmp -s - "$source/doc/classno.1" ||
+    fail "the package's manual page is not doc/classno.1"
+  if command -v lintian >/dev/null; then
+    findings=$(lintian "$deb" 2>/dev/null || true)
+    if grep -q '^[EW]: ' <<<"$findings"; then fail "lintian: $findings"; fi
+  else
+    echo "lintian is not installed: its check of $deb is skipped"
+  fi
 done
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/classno.1.gz | zcat | cmp -s - "$source/doc/classno.1" ||
-  fail "the package's manual page is not doc/classno.1"
-if command -v lintian >/dev/null; then
-  findings=$(lintian "$deb" 2>/dev/null || true)
-  if grep -q '^[EW]: ' <<<"$findings"; then fail "lintian: $findings"; fi
-else
-  echo "lintian is not installed: its check of $deb is skipped"
-fi
 
 bash "$here/windows_zip_test.sh" "$windows_zip" "$version" "$source/LICENSE" "$build/windows/classno.map"
 

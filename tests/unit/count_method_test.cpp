@@ -17,7 +17,9 @@ struct measured_crossover {
 };
 
 constexpr measured_crossover crossovers[] = {
-    {"avx512", 3500}, {"avx2", 3500}, {"wasm_simd", 14000}, {"portable_vectors", 3500}, {"portable_words", 53000},
+    {"avx512", 3500}, {"avx2", 3500}, {"wasm_simd", 14000},
+    {"neon", 4000},  // estimated under QEMU (doc/arm64.md)
+    {"portable_vectors", 3500}, {"portable_words", 53000},
 };
 
 std::int32_t crossover_of(prime_pass_path path) {

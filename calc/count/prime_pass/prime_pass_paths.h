@@ -28,6 +28,12 @@
 #else
 #define CLASSNO_BUILDS_WASM_SIMD_PATH 0
 #endif
+// NEON, which every 64-bit Arm processor has.
+#if defined(__aarch64__) && defined(__ARM_NEON)
+#define CLASSNO_BUILDS_NEON_PATH 1
+#else
+#define CLASSNO_BUILDS_NEON_PATH 0
+#endif
 // GCC's and Clang's vector types, where the target has vectors of 16-bit
 // lanes for them (SSE2, NEON, WebAssembly SIMD); without such vectors the
 // compilers split them into scalars, and the words are quicker.
@@ -42,14 +48,16 @@
 // this build has it, whether this processor runs it, what it needs, and
 // the D below which the count takes trial division on it, whose few steps
 // beat the set-up of the fast count there (each measured, but the AVX-512
-// one, taken from AVX2's; in WebAssembly for the SIMD path and the words,
-// which WebAssembly's plain module runs; natively the words meet trial
-// division near 13,000).
+// one, taken from AVX2's, and the NEON one, estimated from instruction
+// counts under QEMU until it is measured on an Arm processor, doc/arm64.md;
+// in WebAssembly for the SIMD path and the words, which WebAssembly's plain
+// module runs; natively the words meet trial division near 13,000).
 #define CLASSNO_PRIME_PASS_PATHS(path)                                                                            \
     path(avx512, CLASSNO_BUILDS_X86_PATHS, CLASSNO_X86_RUNS("avx512f") && CLASSNO_X86_RUNS("avx512bw"),          \
          "an x86 processor with AVX-512 F and BW", 3500)                                                            \
     path(avx2, CLASSNO_BUILDS_X86_PATHS, CLASSNO_X86_RUNS("avx2"), "an x86 processor with AVX2", 3500)             \
     path(wasm_simd, CLASSNO_BUILDS_WASM_SIMD_PATH, true, "a WebAssembly build with SIMD", 14000)                   \
+    path(neon, CLASSNO_BUILDS_NEON_PATH, true, "a 64-bit Arm processor", 4000)                                     \
     path(portable_vectors, CLASSNO_BUILDS_PORTABLE_VECTORS_PATH, true, "a target with vectors", 3500)              \
     path(portable_words, 1, true, "nothing", 53000)
 
