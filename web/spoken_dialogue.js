@@ -1,8 +1,8 @@
 // The dialogue for a screen reader, beside the terminal, whose rows are
 // hidden from it: every line in order in a region of its own (read at the
-// reader's pace), each count said once in a polite live region, in the
-// program's Japanese words and in plain ones, and each error in the alert
-// region.
+// reader's pace), each count said in a polite live region (of a burst, the
+// last), in the program's Japanese words and in plain ones, and each error
+// in the alert region.
 import {createTranscript, feedTranscript, spokenLine, transcriptLines} from './transcript.js';
 
 // A line in Japanese (the banner, a count) is marked so, for the reader's voice.
@@ -27,6 +27,28 @@ function sayResult(region, spoken) {
   region.replaceChildren(words, ` (${spoken.plain})`);
 }
 
+// Onto the page: the lines ended since the last frame, in place of the line
+// that was still being written, and `open`, the one now being written; the
+// oldest go beyond the lines kept. The last count among them is said.
+function showLines({transcript, result}, lines, open) {
+  const document = transcript.ownerDocument;
+  let lastSpoken = null;
+  const added = document.createDocumentFragment();
+  for (const [index, line] of lines.entries()) {
+    if (index === 0) setLine(transcript.lastElementChild, line);
+    else added.appendChild(lineElement(document, line));
+    const spoken = spokenLine(line);
+    if (spoken?.kind === 'result') lastSpoken = spoken;
+  }
+  if (lines.length === 0) setLine(transcript.lastElementChild, open);
+  else added.appendChild(lineElement(document, open));
+  transcript.appendChild(added);
+  for (let extra = transcript.childElementCount - transcriptLines; extra > 0; extra--) {
+    transcript.firstElementChild.remove();
+  }
+  if (lastSpoken !== null) sayResult(result, lastSpoken);
+}
+
 // elements: transcript (the lines), result (a polite live region), alert
 // (the page's alert region). What is written goes into the lines at once,
 // and onto the page once a frame: a pasted batch writes thousands of lines,
@@ -42,24 +64,8 @@ export function createSpokenDialogue({transcript, result, alert}) {
 
   function show() {
     frame = null;
-    const lines = ended;
+    showLines({transcript, result}, ended, state.lines[state.lines.length - 1]);
     ended = [];
-    let lastSpoken = null;
-    const added = document.createDocumentFragment();
-    for (const [index, line] of lines.entries()) {
-      if (index === 0) setLine(transcript.lastElementChild, line);
-      else added.appendChild(lineElement(document, line));
-      const spoken = spokenLine(line);
-      if (spoken?.kind === 'result') lastSpoken = spoken;
-    }
-    const open = state.lines[state.lines.length - 1];
-    if (lines.length === 0) setLine(transcript.lastElementChild, open);
-    else added.appendChild(lineElement(document, open));
-    transcript.appendChild(added);
-    for (let extra = transcript.childElementCount - transcriptLines; extra > 0; extra--) {
-      transcript.firstElementChild.remove();
-    }
-    if (lastSpoken !== null) sayResult(result, lastSpoken);
   }
 
   function reset() {
