@@ -25,12 +25,21 @@ function escapeLength(text) {
   return 0;
 }
 
-function writeCharacter(state, character) {
+// Writes a run of printable characters at the column, over what was there.
+function writeCharacters(state, characters) {
   const last = state.lines.length - 1;
   const line = state.lines[last];
   const before = line.slice(0, state.column).padEnd(state.column, ' ');
-  state.lines[last] = before + character + line.slice(state.column + 1);
-  state.column++;
+  state.lines[last] = before + characters + line.slice(state.column + characters.length);
+  state.column += characters.length;
+}
+
+// Where the run of printable characters from `start` ends: a line of output
+// is written in one piece, not a character at a time.
+function printableEnd(text, start) {
+  let end = start;
+  while (end < text.length && text[end] >= ' ') end++;
+  return end;
 }
 
 function carryOutEscape(state, sequence) {
@@ -69,7 +78,9 @@ export function feedTranscript(state, text) {
     } else if (character === '\b') {
       state.column = Math.max(0, state.column - 1);
     } else if (character >= ' ') {
-      writeCharacter(state, character);
+      const end = printableEnd(rest, index);
+      writeCharacters(state, rest.slice(index, end));
+      index = end - 1;
     }
   }
   return ended;

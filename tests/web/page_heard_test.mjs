@@ -9,7 +9,7 @@ import {readFileSync} from 'node:fs';
 import path from 'node:path';
 
 import {
-  banner, clickAt, eachEngine, insertText, openAtPrompt, pause, pressKey, repository, servedSite, textOf,
+  banner, clickAt, eachEngine, insertText, openAtPrompt, paste, pause, pressKey, repository, servedSite, textOf,
 } from './browsers.mjs';
 
 const refusal = /^Refused: "３"\. Only ASCII can be typed here/;
@@ -97,6 +97,32 @@ eachEngine('the dialogue heard', (session) => {
     assert.equal(await page.$eval('#notice', (notice) => notice.getAttribute('role')), 'alert');
     assert.equal(await textOf(page, '#notice'), 'sqrt: DOMAIN error');
     assert.equal((await liveResult(page)).text, '類数 = 0 (class number 0)');
+  });
+
+  session.test('a pasted burst of 100 D: every line in order, its last count said, not each one', async (t) => {
+    const page = await openPage(t, session);
+    await page.evaluate(() => {
+      window.resultChanges = 0;
+      new MutationObserver((records) => { window.resultChanges += records.length; })
+          .observe(document.getElementById('result'), {childList: true, characterData: true, subtree: true});
+    });
+    const values = Array.from({length: 100}, (_, index) => 1003 + 4 * index);
+    await paste(page, '.xterm-helper-textarea', values.join('\r\n') + '\r\n');
+    const last = `input D = ${values[values.length - 1]}`;
+    const lines = await waitForLines(page, promptAfter(last), 'the answer to the last D of the burst');
+    let from = 0;
+    for (const value of values) {
+      const echo = lines.indexOf(`input D = ${value}`, from);
+      assert.ok(echo >= from, `input D = ${value} in its place`);
+      const count = lines.findIndex((line, index) => index > echo && line.startsWith('類数 = '));
+      assert.ok(count > echo, `the count of ${value} after it`);
+      from = count + 1;
+    }
+    assert.equal(lines[0], banner);
+    const lastCount = lines.findLast((line) => line.startsWith('類数 = '));
+    assert.equal((await liveResult(page)).japanese.join(''), lastCount);
+    const changes = await page.evaluate(() => window.resultChanges);
+    assert.ok(changes >= 1 && changes < values.length / 4, `${changes} announcements for ${values.length} counts`);
   });
 
   for (const mode of ['the default mode', 'screen-reader mode']) {

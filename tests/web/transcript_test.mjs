@@ -37,6 +37,18 @@ test('the writes the page makes leave the lines the screen shows', () => {
       ['x', 'input D = 23', '類数 = 3']);
 });
 
+test('a write in one piece leaves the lines that its characters one at a time leave', () => {
+  const texts = [
+    'abcdef\rXY', 'abc\b\bXYZW', 'ab\rabcdefg\r\n', 'input D = 1234\b\b\x1b[J56\r\n類数 = 3\r\n',
+    'a\x1b[?45hbc\x1b[Jd\r\n\r\ne', 'x\b\b\b\byz', '12345\r\x1b[J9\r\n', '類数\b\bab = 1\r\n',
+  ];
+  for (const text of texts) {
+    assert.deepEqual(transcriptOf([text]), transcriptOf([...text]), JSON.stringify(text));
+  }
+  assert.deepEqual(transcriptOf(['abcdef\rXY']).lines, ['XYcdef']);
+  assert.deepEqual(transcriptOf(['abc\b\bXYZW']).lines, ['aXYZW']);
+});
+
 test('the transcript keeps as many lines as the terminal, the newest', () => {
   const state = createTranscript();
   for (let line = 1; line <= transcriptLines + 5; line++) feedTranscript(state, `${line}\r\n`);
