@@ -34,6 +34,9 @@ std::size_t read_start_of_input(text_stream& stream, std::size_t& count) {
     }
 }
 
+// Unbuffered, a held half and the byte read after it both fit in the storage.
+static_assert(sizeof(text_stream::unbuffered_storage) >= 2, "room for a held half and one byte");
+
 // Refills the storage with one request (the first may take a few more, for
 // the mark). UTF-16 units become bytes in place, and an odd last byte waits
 // for its second half at the start of the next refill.

@@ -6,8 +6,9 @@
 #include <cstddef>
 
 #include "console/input_encoding.h"
+#include "platform/system.h"
 
-constexpr std::size_t stream_buffer_size = 1024;
+constexpr std::size_t stream_buffer_size = sys_stream_block;
 
 enum class stream_direction { read, write };
 

@@ -87,7 +87,7 @@ bool converts(int handle) { return handle >= 0 && handle < standard_handle_count
 std::size_t write_as_utf8(int handle, const unsigned char* bytes, std::size_t size) {
     cp932_converter& converter = terminal_converters[handle];
     // Room for a whole block of the streams: one text of the dialogue, one write.
-    unsigned char utf8[utf8_most_per_cp932_byte * 1024];
+    unsigned char utf8[utf8_most_per_cp932_byte * sys_stream_block];
     std::size_t taken = 0;
     while (taken < size) {
         std::size_t produced = 0;

@@ -22,6 +22,11 @@ void sys_start_output();
 // that write was refused.
 bool sys_finish_output();
 
+// The most bytes the streams hand one sys_write at a time: their block. A
+// layer that converts them keeps room for a whole block, so that one call of
+// the program stays one request.
+constexpr std::size_t sys_stream_block = 1024;
+
 // Writes `size` bytes to `handle`, retrying (and on a non-blocking handle
 // waiting) until all are taken or the system refuses. Returns the count taken;
 // less than `size` means the write failed. A lead byte held back for its trail

@@ -71,8 +71,8 @@ std::size_t sys_write(int handle, const unsigned char* bytes, std::size_t size) 
 
 // The three handles are the page's terminal: output goes out unbuffered, as
 // on a console, so the prompt and the first stamp show while the program
-// waits. Standard output is a file where the page says so: written in blocks
-// of 1,024 bytes.
+// waits. Standard output is a file where the page says so: written in the
+// streams' blocks (sys_stream_block).
 bool sys_is_character_device(int handle) {
     if (handle == 1) return web_output_is_terminal() != 0;
     return handle == 0 || handle == 2;

@@ -63,7 +63,7 @@ std::size_t write_raw(HANDLE target, const unsigned char* bytes, std::size_t siz
 
 // The most bytes of code page 932 one WriteConsoleW takes: a whole block
 // of the streams, so that a call of the program is one request.
-constexpr int console_chunk = 1024;
+constexpr int console_chunk = static_cast<int>(sys_stream_block);
 
 bool write_console_text(HANDLE console, const unsigned char* text, int length) {
     if (length == 0) return true;

@@ -28,7 +28,8 @@ struct path_choice {
 };
 
 path_choice make_choice() {
-    path_choice made{best_path(), best_path(), {}};
+    const prime_pass_path best = best_path();
+    path_choice made{best, best, {}};
     for (prime_pass_path path : every_prime_pass_path) made.available[static_cast<int>(path)] = runs_here(path);
     return made;
 }
